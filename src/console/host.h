@@ -1,0 +1,81 @@
+// The doors to the outside: the program logic sees only these interfaces. The terminal layer
+// implements them for a real terminal; tests pass scripted ones.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+#include "console/text.h"
+
+namespace console {
+
+enum class CursorShape { kUnderline, kHalfBlock };
+
+// What the display's cursor shows: hidden, or at a cell in a shape.
+struct CursorView {
+  bool shown = false;
+  int row = 1;
+  int column = 1;
+  CursorShape shape = CursorShape::kUnderline;
+  bool operator==(const CursorView&) const = default;
+};
+
+// Shows the Screen. show() with urgent true must put the frame on the display now (the program is
+// about to wait); with urgent false it may wait for its own next frame time (the program is busy).
+class Display {
+ public:
+  virtual ~Display() = default;
+  virtual void show(const Screen& screen, const CursorView& cursor, bool urgent) = 0;
+  virtual void bell() = 0;
+};
+
+// One thing the keyboard (or piped input, or a signal) delivered.
+struct KeyEvent {
+  enum class Kind {
+    kKey,          // key: a key text of the key table (never empty)
+    kBreak,        // the Break request
+    kPause,        // the pause request
+    kPrinterEcho,  // the printer-echo request (its key text, if any, comes as a kKey of its own)
+    kEnd,          // piped input has no bytes left
+    kSignal,       // the program must go: signal holds SIGTERM, SIGHUP (also a closed terminal), SIGQUIT
+  };
+  Kind kind = Kind::kKey;
+  Text key;
+  int signal = 0;
+};
+
+// The keyboard: a source of events in the order they happened.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // The next event that has arrived, if any. Never blocks.
+  virtual std::optional<KeyEvent> next_event() = 0;
+  // Blocks until next_event may have something new (input, a signal, a decoding deadline).
+  virtual void wait() = 0;
+  // Blocks for about the given time, still collecting what arrives meanwhile.
+  virtual void pause_for(int milliseconds) = 0;
+  // Throws away the input typed ahead that has not been delivered yet.
+  virtual void discard_typed_ahead() = 0;
+};
+
+// Everything else the console needs of the system.
+class Outside {
+ public:
+  virtual ~Outside() = default;
+  // Standard output, for the stop report and NO87. Errors are ignored.
+  virtual void write_standard_output(std::string_view bytes) = 0;
+  // Sends bytes to the printer, opening it on first use: 0, or the errno of the failed open or write.
+  virtual int print(std::string_view bytes) = 0;
+  // Gives the terminal back exactly as it was found (idempotent).
+  virtual void give_back() = 0;
+  virtual bool stdin_is_terminal() const = 0;
+  virtual bool stdout_is_terminal() const = 0;
+  // Standard output is the terminal the Screen is shown on.
+  virtual bool stdout_is_display() const = 0;
+  // The value of the environment variable NO87, when set.
+  virtual std::optional<std::string> no87() const = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,32 @@
+// Keyboard polling: the keyboard's queue of key texts, fed from the KeySource, and poll_key.
+#pragma once
+
+#include "console/console.h"
+#include "console/text.h"
+
+namespace console {
+
+// Scan codes the console itself tests for.
+constexpr int kInsertScanCode = 82;
+
+// Moves every event the KeySource has delivered into the console, in order, without waiting:
+// keys into the queue, requests into the pending flags. A pause lasts until the next key other
+// than Insert (that key is dropped) or a Break (which then only ends the pause).
+void take_input(Console& c);
+
+// The next key text, or the empty text when no key is waiting. When standard input is not the
+// terminal it waits for the next byte instead, and the end of the input ends the program
+// (end_program); it returns empty early only when a request or signal needs the statement check.
+Text poll_key(Console& c);
+
+// Blocks until a key, a request or a signal is there to act on, showing the screen first.
+// Key loops call it after an empty poll, so a program waiting for a key uses no processor.
+void wait_for_key(Console& c);
+
+// Throws away every key typed ahead: the console's queue and what the KeySource still holds.
+void discard_typed_ahead(Console& c);
+
+// True when something is waiting that a key loop must act on.
+bool input_waiting(const Console& c);
+
+}  // namespace console
