@@ -55,10 +55,49 @@ class KeyDecoder {
   // Drops everything held and decoded but not yet taken (typed-ahead keys).
   void clear();
 
+  // Bytes and items kept at the moment: the unfinished sequence's parameters or string, a part of
+  // a UTF-8 character, and the items not taken yet. Bounded whatever is fed (for tests and fuzzing).
+  std::size_t held_size() const;
+
+  // At most this many items wait to be taken; further keys are dropped (a full keyboard buffer),
+  // requests and replies are still kept.
+  static constexpr std::size_t kReadyLimit = 4096;
+
  private:
+  enum class State {
+    kGround,
+    kEscape,        // ESC
+    kEscapeP,       // ESC P: Alt-P, or the start of a reply string
+    kSs3,           // ESC O
+    kSs3Modifier,   // ESC O and digits
+    kCsi,           // ESC [ and parameters
+    kCsiBracket,    // ESC [ [ (the Linux console's F1-F5)
+    kString,        // DCS, OSC, APC or PM body, up to ST or BEL
+    kStringEscape,  // ESC inside a string: ST if a backslash follows
+  };
+
+  void step(int unit);
+  void ground(int unit);
+  void escape(int unit);
+  void csi(int unit);
+  void csi_final(int final_byte);
+  void string_end();
+  void flush();
+  void emit_key(console::Text key);
+  void emit_request(console::KeyEvent::Kind kind);
+  void emit_reply(Decoded::Kind kind, int value);
+  void emit_press(int key, int modifiers, int character = 0, int shifted = 0);
+
   DecoderOptions options_;
-  std::string held_;                 // bytes not decoded yet
-  Clock::time_point held_since_{};   // when the held bytes' last read came
+  State state_ = State::kGround;
+  std::string params_;             // CSI/SS3 parameter and intermediate bytes, or a DCS body
+  bool overflow_ = false;          // params_ outgrew its bound: the sequence is discarded
+  bool dcs_ = false;               // the string being read is a DCS (its body is kept)
+  char32_t utf8_code_ = 0;         // the UTF-8 character being assembled
+  int utf8_needed_ = 0;            // continuation bytes still expected
+  unsigned char utf8_low_ = 0x80;  // bounds of the next continuation byte
+  unsigned char utf8_high_ = 0xBF;
+  Clock::time_point held_since_{};  // when the held bytes' last read came
   std::deque<Decoded> ready_;
 };
 
