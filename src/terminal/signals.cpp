@@ -1,0 +1,154 @@
+#include "terminal/signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+namespace terminal {
+
+namespace {
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr std::size_t kResetRoom = 512;
+
+// State the handlers read: plain data, set before the handlers can run.
+int g_pipe_write = -1;
+int g_pipe_read = -1;
+
+struct EmergencyRestore {
+  volatile sig_atomic_t armed = 0;
+  int display_fd = -1;
+  int tty_fd = -1;
+  bool have_saved = false;
+  termios saved{};
+  char reset[kResetRoom]{};
+  std::size_t reset_length = 0;
+};
+EmergencyRestore g_restore;
+
+std::terminate_handler g_previous_terminate = nullptr;
+
+void pipe_handler(int sig) {
+  const int saved_errno = errno;
+  const unsigned char byte = static_cast<unsigned char>(sig);
+  if (g_pipe_write >= 0) {
+    [[maybe_unused]] const ssize_t n = ::write(g_pipe_write, &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+void fatal_handler(int sig) {
+  emergency_restore();
+  // SA_RESETHAND has put the default action back; the signal is delivered once this returns
+  // (or raised now for one that was sent rather than caused).
+  raise(sig);
+}
+
+void install(int sig, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(sig, &action, nullptr);
+}
+
+void restore_at_exit() {
+  emergency_restore();
+}
+
+[[noreturn]] void restore_on_terminate() {
+  emergency_restore();
+  if (g_previous_terminate != nullptr) g_previous_terminate();
+  // A terminate handler must not return; this is what std::terminate does by default.
+  std::abort();
+}
+
+}  // namespace
+
+int install_signal_pipe() {
+  if (g_pipe_read < 0) {
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
+    g_pipe_read = fds[0];
+    g_pipe_write = fds[1];
+  }
+  for (int sig : kPipedSignals) install(sig, pipe_handler, SA_RESTART);
+  install(SIGPIPE, SIG_IGN, 0);
+  return g_pipe_read;
+}
+
+void reinstall_stop_handler() {
+  install(SIGTSTP, pipe_handler, SA_RESTART);
+}
+
+void install_fatal_restore() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  const long room = sysconf(_SC_SIGSTKSZ);
+  const std::size_t size = static_cast<std::size_t>(room > 0 ? room : 0) + 64 * 1024;
+  static std::vector<char> stack(size);
+  stack_t alternate{};
+  alternate.ss_sp = stack.data();
+  alternate.ss_size = stack.size();
+  sigaltstack(&alternate, nullptr);
+  for (int sig : kFatalSignals) install(sig, fatal_handler, SA_RESETHAND | SA_ONSTACK);
+  std::atexit(restore_at_exit);
+  g_previous_terminate = std::set_terminate(restore_on_terminate);
+}
+
+void arm_emergency_restore(int display_fd, std::string_view reset, int tty_fd, const termios* saved) {
+  g_restore.armed = 0;
+  g_restore.display_fd = display_fd;
+  g_restore.tty_fd = tty_fd;
+  g_restore.have_saved = saved != nullptr;
+  if (saved != nullptr) g_restore.saved = *saved;
+  g_restore.reset_length = std::min(reset.size(), kResetRoom);
+  std::memcpy(g_restore.reset, reset.data(), g_restore.reset_length);
+  g_restore.armed = 1;
+}
+
+void disarm_emergency_restore() {
+  g_restore.armed = 0;
+}
+
+void emergency_restore() {
+  if (!g_restore.armed) return;
+  g_restore.armed = 0;
+  if (g_restore.display_fd >= 0) {
+    const char* p = g_restore.reset;
+    std::size_t left = g_restore.reset_length;
+    while (left > 0) {
+      const ssize_t n = ::write(g_restore.display_fd, p, left);
+      if (n > 0) {
+        p += n;
+        left -= static_cast<std::size_t>(n);
+      } else if (!(n < 0 && errno == EINTR)) {
+        break;
+      }
+    }
+  }
+  if (g_restore.have_saved && g_restore.tty_fd >= 0) tcsetattr(g_restore.tty_fd, TCSAFLUSH, &g_restore.saved);
+}
+
+void stop_self() {
+  raise_with_default_action(SIGTSTP);
+}
+
+void raise_with_default_action(int sig) {
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+}
+
+}  // namespace terminal

@@ -1,0 +1,287 @@
+#include "terminal/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "terminal/raw_mode.h"
+#include "terminal/signals.h"
+#include "terminal/write_all.h"
+
+namespace terminal {
+
+namespace {
+
+constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+constexpr auto kQueryWait = std::chrono::milliseconds(200);
+
+// Alternate screen, autowrap off, cursor hidden, Alt sends Esc (its old value saved first).
+constexpr std::string_view kStartUpModes = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1036s\x1b[?1036h";
+// The Linux console has no alternate screen and no Alt setting of this kind.
+constexpr std::string_view kStartUpModesLinux = "\x1b[?7l\x1b[?25l";
+// The user's cursor shape, whether the keyboard protocol is there, then the fence both come before.
+constexpr std::string_view kStartUpQueries = "\x1bP$q q\x1b\\\x1b[?u\x1b[c";
+constexpr std::string_view kPushKeyboardFlags = "\x1b[>1u";
+constexpr std::string_view kPopKeyboardFlags = "\x1b[<u";
+
+bool locale_is_utf8() {
+  // Only the codeset is asked for; the program's own locale stays "C".
+  const char* previous = std::setlocale(LC_CTYPE, nullptr);
+  const std::string kept = previous != nullptr ? previous : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  }
+  std::setlocale(LC_CTYPE, kept.c_str());
+  return utf8;
+}
+
+}  // namespace
+
+Terminal::Terminal(TerminalOptions options) : options_(std::move(options)), printer_(options_.printer_path) {
+  input_is_terminal_ = isatty(options_.input_fd) == 1;
+  output_is_terminal_ = isatty(options_.output_fd) == 1;
+  if (output_is_terminal_) {
+    display_fd_ = options_.output_fd;
+  } else if (options_.use_controlling_terminal) {
+    display_fd_ = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    own_display_fd_ = display_fd_ >= 0;
+  }
+  const char* term_env = std::getenv("TERM");
+  const std::string term = options_.term ? *options_.term : (term_env != nullptr ? term_env : "");
+  linux_console_ = term.rfind("linux", 0) == 0;
+  render_options_.utf8 = options_.utf8 ? *options_.utf8 : locale_is_utf8();
+  render_options_.linux_console = linux_console_;
+
+  const int signal_fd = options_.handle_signals ? install_signal_pipe() : -1;
+  if (options_.handle_signals) install_fatal_restore();
+  TtyKeysOptions key_options;
+  key_options.input_fd = options_.input_fd;
+  key_options.input_is_terminal = input_is_terminal_;
+  key_options.signal_fd = signal_fd;
+  key_options.decoder = DecoderOptions{render_options_.utf8, linux_console_};
+  key_options.clock = options_.clock;
+  keys_ = std::make_unique<TtyKeys>(std::move(key_options));
+  keys_->set_hooks(this);
+
+  if (input_is_terminal_ && tcgetattr(options_.input_fd, &saved_) == 0) {
+    have_saved_ = true;
+    enter_raw_mode(options_.input_fd, saved_);
+  }
+  if (display_fd_ >= 0) {
+    active_ = true;
+    arm_restore();
+    // Replies come back on the keyboard, so the queries go out only when it is the same terminal.
+    const bool ask = input_is_terminal_ && !linux_console_;
+    std::string bytes(ask ? kStartUpQueries : "");
+    bytes += start_up_modes();
+    write_all(display_fd_, bytes);
+    if (ask) query_terminal();
+    size_ = read_terminal_size(display_fd_);
+  } else {
+    active_ = have_saved_;
+    if (have_saved_) arm_restore();
+  }
+}
+
+Terminal::~Terminal() {
+  give_back();
+  if (own_display_fd_) ::close(display_fd_);
+}
+
+int Terminal::finish(int status) {
+  give_back();
+  if (const int sig = keys_->ending_signal(); sig != 0) {
+    raise_with_default_action(sig);
+    return 128 + sig;
+  }
+  return status;
+}
+
+std::string Terminal::start_up_modes() const {
+  std::string modes(linux_console_ ? kStartUpModesLinux : kStartUpModes);
+  if (kitty_supported_) modes += kPushKeyboardFlags;
+  return modes;
+}
+
+std::string Terminal::reset_bytes() const {
+  std::string bytes;
+  if (kitty_pushed_) bytes += kPopKeyboardFlags;
+  if (!linux_console_) bytes += "\x1b[?1036r";
+  bytes += "\x1b[0m\x1b[?7h";
+  if (!render_options_.utf8) bytes += "\x1b(B";
+  if (linux_console_) {
+    bytes += "\x1b[?0c";
+  } else {
+    bytes += "\x1b[" + std::to_string(cursor_shape_found_.value_or(0)) + " q";
+  }
+  bytes += "\x1b[?25h";
+  // The Linux console has no alternate screen to leave, so its screen is cleared instead.
+  bytes += linux_console_ ? "\x1b[H\x1b[2J" : "\x1b[?1049l";
+  return bytes;
+}
+
+void Terminal::arm_restore() const {
+  arm_emergency_restore(display_fd_, display_fd_ >= 0 ? reset_bytes() : std::string(), options_.input_fd,
+                        have_saved_ ? &saved_ : nullptr);
+}
+
+void Terminal::query_terminal() {
+  // Keys typed meanwhile stay queued as keys; the replies come through on_reply.
+  query_window_ = true;
+  const Clock::time_point end = now() + kQueryWait;
+  for (Clock::time_point t = now(); !attributes_seen_ && t < end; t = now()) {
+    keys_->pump(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - t).count()));
+  }
+  query_window_ = false;
+  if (kitty_supported_) {
+    write_all(display_fd_, kPushKeyboardFlags);
+    kitty_pushed_ = true;
+    arm_restore();
+  }
+}
+
+void Terminal::on_reply(const Decoded& reply) {
+  if (!query_window_) return;
+  switch (reply.kind) {
+    case Decoded::Kind::kCursorShapeReply:
+      cursor_shape_found_ = reply.value;
+      arm_restore();
+      break;
+    case Decoded::Kind::kKittyFlagsReply:
+      if (!attributes_seen_) kitty_supported_ = true;
+      break;
+    case Decoded::Kind::kDeviceAttributes:
+      attributes_seen_ = true;
+      break;
+    case Decoded::Kind::kEvent:
+      break;
+  }
+}
+
+void Terminal::leave() {
+  if (!active_) return;
+  active_ = false;
+  disarm_emergency_restore();
+  if (display_fd_ >= 0) write_all(display_fd_, reset_bytes());
+  if (have_saved_) {
+    while (tcsetattr(options_.input_fd, TCSAFLUSH, &saved_) != 0 && errno == EINTR) {
+    }
+  }
+}
+
+void Terminal::give_back() {
+  given_back_ = true;
+  frame_pending_ = false;
+  leave();
+}
+
+bool Terminal::in_foreground() const {
+  const int fd = input_is_terminal_ ? options_.input_fd : display_fd_;
+  return fd < 0 || tcgetpgrp(fd) == getpgrp();
+}
+
+void Terminal::suspend() {
+  leave();
+  keys_->set_input_enabled(false);
+  stop_self();
+  // Running again: SIGCONT has come (its byte is in the pipe; this re-entry covers it).
+  reinstall_stop_handler();
+  skip_next_continue_ = true;
+  resume();
+}
+
+void Terminal::resume() {
+  if (given_back_) return;
+  // A process in the background must not fight for the terminal; it waits for the next SIGCONT.
+  if (!in_foreground()) {
+    keys_->set_input_enabled(false);
+    return;
+  }
+  if (input_is_terminal_) {
+    termios found{};
+    // The user may have changed the settings while the program was stopped; still in raw mode
+    // (stopped without a chance to give it back) means the saved settings hold.
+    if (tcgetattr(options_.input_fd, &found) == 0) {
+      if (!have_saved_ || !same_raw_fields(found, raw_mode_of(saved_))) saved_ = found;
+      have_saved_ = true;
+      enter_raw_mode(options_.input_fd, saved_);
+    }
+  }
+  if (display_fd_ >= 0) {
+    write_all(display_fd_, start_up_modes());
+    kitty_pushed_ = kitty_supported_;
+    size_ = read_terminal_size(display_fd_);
+  }
+  active_ = true;
+  arm_restore();
+  keys_->set_input_enabled(true);
+  shadow_.invalidate();
+  if (last_screen_ != nullptr) render_now();
+}
+
+void Terminal::on_signal(int sig) {
+  if (sig == SIGWINCH) {
+    if (!active_ || display_fd_ < 0) return;
+    size_ = read_terminal_size(display_fd_);
+    shadow_.invalidate();
+    if (last_screen_ != nullptr) render_now();
+  } else if (sig == SIGTSTP) {
+    suspend();
+  } else if (sig == SIGCONT) {
+    if (skip_next_continue_) {
+      skip_next_continue_ = false;
+      if (active_) return;
+    }
+    resume();
+  }
+}
+
+void Terminal::show(const console::Screen& screen, const console::CursorView& cursor, bool urgent) {
+  last_screen_ = &screen;
+  last_cursor_ = cursor;
+  if (display_fd_ < 0 || !active_) return;
+  if (!urgent && now() - last_frame_ < kFrameInterval) {
+    frame_pending_ = true;
+    return;
+  }
+  render_now();
+}
+
+void Terminal::render_now() {
+  frame_pending_ = false;
+  if (display_fd_ < 0 || !active_ || last_screen_ == nullptr) return;
+  const std::string bytes = render_frame(*last_screen_, last_cursor_, size_.rows, size_.columns,
+                                         bell_pending_, render_options_, shadow_);
+  bell_pending_ = false;
+  last_frame_ = now();
+  if (!bytes.empty()) write_all(display_fd_, bytes);
+}
+
+std::optional<Clock::time_point> Terminal::frame_due() const {
+  if (!frame_pending_) return std::nullopt;
+  return last_frame_ + kFrameInterval;
+}
+
+void Terminal::flush_frame() {
+  if (frame_pending_) render_now();
+}
+
+void Terminal::write_standard_output(std::string_view bytes) {
+  write_all(STDOUT_FILENO, bytes);
+}
+
+std::optional<std::string> Terminal::no87() const {
+  const char* value = std::getenv("NO87");
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace terminal

@@ -1,0 +1,181 @@
+#include "terminal/tty_keys.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace terminal {
+
+namespace {
+
+using console::KeyEvent;
+
+// Signals that are key events; the others go to the owner.
+struct SignalEvent {
+  int signal;
+  KeyEvent::Kind kind;
+};
+constexpr SignalEvent kSignalEvents[] = {
+    {SIGINT, KeyEvent::Kind::kBreak},  {SIGUSR1, KeyEvent::Kind::kPrinterEcho},
+    {SIGUSR2, KeyEvent::Kind::kPause}, {SIGTERM, KeyEvent::Kind::kSignal},
+    {SIGHUP, KeyEvent::Kind::kSignal}, {SIGQUIT, KeyEvent::Kind::kSignal},
+};
+
+// One read of a terminal takes what a paste may bring at once; a pipe is read in smaller pieces
+// and only when every key read before has been delivered.
+constexpr std::size_t kTerminalRead = 4096;
+constexpr std::size_t kPipeRead = 1024;
+
+}  // namespace
+
+TtyKeys::TtyKeys(TtyKeysOptions options) : options_(std::move(options)), decoder_(options_.decoder) {}
+
+std::optional<console::KeyEvent> TtyKeys::next_event() {
+  if (events_.empty()) {
+    if (options_.input_is_terminal) {
+      pump(0);
+    } else {
+      read_signals();
+    }
+  }
+  if (events_.empty()) return std::nullopt;
+  KeyEvent event = std::move(events_.front());
+  events_.pop_front();
+  if (event.kind == KeyEvent::Kind::kSignal && ending_signal_ == 0) ending_signal_ = event.signal;
+  return event;
+}
+
+void TtyKeys::wait() {
+  if (!events_.empty()) return;
+  pump(-1);
+}
+
+void TtyKeys::pause_for(int milliseconds) {
+  const Clock::time_point end = now() + std::chrono::milliseconds(milliseconds);
+  for (Clock::time_point t = now(); t < end; t = now()) pump(timeout_until(end));
+}
+
+void TtyKeys::discard_typed_ahead() {
+  if (options_.input_is_terminal && input_open_ && input_enabled_) tcflush(options_.input_fd, TCIFLUSH);
+  decoder_.clear();
+  // The end of the input and a signal that ends the run are not typed ahead.
+  std::erase_if(events_, [](const KeyEvent& e) {
+    return e.kind != KeyEvent::Kind::kEnd && e.kind != KeyEvent::Kind::kSignal;
+  });
+}
+
+int TtyKeys::timeout_until(std::optional<Clock::time_point> limit) const {
+  if (!limit) return -1;
+  const auto left = *limit - now();
+  if (left <= Clock::duration::zero()) return 0;
+  // Rounded up, so the wake-up never comes before the deadline and spins.
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+void TtyKeys::pump(int timeout_ms) {
+  const bool read_input_now =
+      input_open_ && input_enabled_ && (options_.input_is_terminal || events_.empty());
+  int timeout = timeout_ms;
+  const auto shorten = [&timeout](int t) {
+    if (t >= 0 && (timeout < 0 || t < timeout)) timeout = t;
+  };
+  if (read_input_now && options_.input_is_terminal) shorten(timeout_until(decoder_.deadline()));
+  if (hooks_ != nullptr) shorten(timeout_until(hooks_->frame_due()));
+
+  pollfd fds[2];
+  nfds_t count = 0;
+  int input_slot = -1;
+  int signal_slot = -1;
+  if (read_input_now) {
+    input_slot = static_cast<int>(count);
+    fds[count++] = {options_.input_fd, POLLIN, 0};
+  }
+  if (options_.signal_fd >= 0) {
+    signal_slot = static_cast<int>(count);
+    fds[count++] = {options_.signal_fd, POLLIN, 0};
+  }
+  const int ready = poll(fds, count, timeout);
+  if (ready > 0) {
+    if (signal_slot >= 0 && fds[signal_slot].revents != 0) read_signals();
+    if (input_slot >= 0) {
+      const short revents = fds[input_slot].revents;
+      if (revents & POLLNVAL) {
+        input_gone();
+      } else if (revents & (POLLIN | POLLHUP | POLLERR)) {
+        read_input();
+      }
+    }
+  }
+  if (options_.input_is_terminal) take_decoded();
+  if (hooks_ != nullptr) {
+    const std::optional<Clock::time_point> due = hooks_->frame_due();
+    if (due && *due <= now()) hooks_->flush_frame();
+  }
+}
+
+void TtyKeys::read_signals() {
+  if (options_.signal_fd < 0) return;
+  unsigned char signals[64];
+  for (;;) {
+    const ssize_t n = ::read(options_.signal_fd, signals, sizeof signals);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      const int sig = signals[i];
+      const auto* match = std::find_if(std::begin(kSignalEvents), std::end(kSignalEvents),
+                                       [sig](const SignalEvent& e) { return e.signal == sig; });
+      if (match != std::end(kSignalEvents)) {
+        events_.push_back(KeyEvent{match->kind, {}, match->kind == KeyEvent::Kind::kSignal ? sig : 0});
+      } else if (hooks_ != nullptr) {
+        hooks_->on_signal(sig);
+      }
+    }
+  }
+}
+
+void TtyKeys::read_input() {
+  char buffer[kTerminalRead];
+  const std::size_t room = options_.input_is_terminal ? kTerminalRead : kPipeRead;
+  ssize_t n;
+  do {
+    n = ::read(options_.input_fd, buffer, room);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (n <= 0) {
+    input_gone();
+    return;
+  }
+  if (options_.input_is_terminal) {
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now());
+    return;
+  }
+  for (ssize_t i = 0; i < n; ++i)
+    events_.push_back(KeyEvent{KeyEvent::Kind::kKey, console::Text(1, buffer[i]), 0});
+}
+
+void TtyKeys::take_decoded() {
+  while (std::optional<Decoded> item = decoder_.next(now())) {
+    if (item->kind == Decoded::Kind::kEvent) {
+      if (item->event.kind != KeyEvent::Kind::kKey || !item->event.key.empty())
+        events_.push_back(item->event);
+    } else if (hooks_ != nullptr) {
+      hooks_->on_reply(*item);
+    }
+  }
+}
+
+void TtyKeys::input_gone() {
+  input_open_ = false;
+  // A terminal that hangs up or fails ends the run as a hangup would; a pipe simply ends.
+  if (options_.input_is_terminal) {
+    events_.push_back(KeyEvent{KeyEvent::Kind::kSignal, {}, SIGHUP});
+  } else {
+    events_.push_back(KeyEvent{KeyEvent::Kind::kEnd, {}, 0});
+  }
+}
+
+}  // namespace terminal
