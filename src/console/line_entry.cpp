@@ -117,7 +117,7 @@ Text take_key(Console& c) {
   return key;
 }
 
-// Step 3: edits until Enter, with typed_ahead already in the line.
+// Edits until Enter, with typed_ahead already in the line.
 void edit_until_enter(Console& c, LineEditor& e) {
   for (;;) {
     take_input(c);

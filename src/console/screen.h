@@ -38,7 +38,7 @@ struct Screen {
   const Cell& at(int r, int c) const { return cells[r - 1][c - 1]; }
 };
 
-// Step list 3: column 1, next row, or scroll rows 1-24 up when on row 24 or 25.
+// The line end: column 1, next row, or scroll rows 1-24 up when on row 24 or 25.
 void line_end(Screen& screen);
 // Scrolls rows 1-24 up by one; row 24 becomes blanks in the current attribute; row 25 untouched.
 void scroll_text_area(Screen& screen);
