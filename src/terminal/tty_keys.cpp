@@ -39,7 +39,7 @@ std::optional<console::KeyEvent> TtyKeys::next_event() {
     if (options_.input_is_terminal) {
       pump(0);
     } else {
-      read_signals();
+      poll_signals();
     }
   }
   if (events_.empty()) return std::nullopt;
@@ -117,22 +117,30 @@ void TtyKeys::pump(int timeout_ms) {
   }
 }
 
-void TtyKeys::read_signals() {
+void TtyKeys::poll_signals() {
   if (options_.signal_fd < 0) return;
+  pollfd fd{options_.signal_fd, POLLIN, 0};
+  if (poll(&fd, 1, 0) > 0 && fd.revents != 0) read_signals();
+}
+
+void TtyKeys::read_signals() {
+  // One read per wake-up, and only after poll() has seen bytes: the pipe need not be
+  // non-blocking, and bytes beyond this read stay readable for the next poll.
   unsigned char signals[64];
-  for (;;) {
-    const ssize_t n = ::read(options_.signal_fd, signals, sizeof signals);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    for (ssize_t i = 0; i < n; ++i) {
-      const int sig = signals[i];
-      const auto* match = std::find_if(std::begin(kSignalEvents), std::end(kSignalEvents),
-                                       [sig](const SignalEvent& e) { return e.signal == sig; });
-      if (match != std::end(kSignalEvents)) {
-        events_.push_back(KeyEvent{match->kind, {}, match->kind == KeyEvent::Kind::kSignal ? sig : 0});
-      } else if (hooks_ != nullptr) {
-        hooks_->on_signal(sig);
-      }
+  ssize_t n;
+  do {
+    n = ::read(options_.signal_fd, signals, sizeof signals);
+  } while (n < 0 && errno == EINTR);
+  // A self-pipe without a writer (or a bad descriptor) would wake every poll at once: drop it.
+  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) options_.signal_fd = -1;
+  for (ssize_t i = 0; i < n; ++i) {
+    const int sig = signals[i];
+    const auto* match = std::find_if(std::begin(kSignalEvents), std::end(kSignalEvents),
+                                     [sig](const SignalEvent& e) { return e.signal == sig; });
+    if (match != std::end(kSignalEvents)) {
+      events_.push_back(KeyEvent{match->kind, {}, match->kind == KeyEvent::Kind::kSignal ? sig : 0});
+    } else if (hooks_ != nullptr) {
+      hooks_->on_signal(sig);
     }
   }
 }

@@ -28,7 +28,8 @@ class KeyHooks {
 struct TtyKeysOptions {
   int input_fd = 0;
   bool input_is_terminal = true;  // decode; otherwise every byte is a key
-  int signal_fd = -1;             // the self-pipe's read end (one byte per signal), or -1
+  int signal_fd = -1;             // the self-pipe's read end (one byte per signal), or -1;
+                                  // read only when poll() finds it readable, blocking or not
   DecoderOptions decoder{};
   std::function<Clock::time_point()> clock;  // steady_clock::now when empty
 };
@@ -56,7 +57,8 @@ class TtyKeys : public console::KeySource {
  private:
   Clock::time_point now() const { return options_.clock ? options_.clock() : Clock::now(); }
   int timeout_until(std::optional<Clock::time_point> limit) const;
-  void read_signals();
+  void poll_signals();  // reads the self-pipe if it has bytes, without waiting
+  void read_signals();  // one read of the self-pipe, which poll() has found readable
   void read_input();
   void take_decoded();
   void input_gone();
