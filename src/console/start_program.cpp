@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "console/extended.h"
 #include "console/keyboard.h"
 #include "console/text_output.h"
 
@@ -100,7 +101,10 @@ void write_report(Console& c, std::string_view bytes) {
 int start_program(Console& c, ProgramEntry start, const StartOptions& options) {
   try {
     try {
-      if (!options.arithmetic_available) throw Stop{StopKind::kArithmeticSupport, 0, Site::kStartUp, 0};
+      if (!options.arithmetic_available || !extended_format_available()) {
+        throw Stop{StopKind::kArithmeticSupport, 0, Site::kStartUp, 0};
+      }
+      clear_arithmetic_flags();
       if (std::optional<std::string> value = c.outside.no87()) {
         const std::size_t first = value->find_first_not_of(' ');
         if (first != std::string::npos) {

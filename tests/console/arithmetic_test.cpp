@@ -1,0 +1,184 @@
+// The arithmetic rules: the sticky flags and the stops check_arithmetic makes of them, the
+// square root of a negative value, to_single at its boundaries, power and round_down, and the
+// start-up test of the extended format.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+#include "console/extended.h"
+#include "console/number.h"
+#include "support/stop_capture.h"
+
+namespace {
+
+using console::Extended;
+using testing_support::stop_code_of;
+
+// Operands kept in memory, so every fault is raised at run time by the operation under test.
+Extended e(long double value) {
+  volatile long double kept = value;
+  return Extended(static_cast<long double>(kept));
+}
+
+TEST(CheckArithmetic, FlagsOfAStepBecomeStops) {
+  struct Case {
+    const char* name;
+    Extended (*step)();
+    std::optional<std::uint16_t> stop;
+  };
+  const Case cases[] = {
+      {"division of a non-zero value by zero", [] { return e(1) / e(0); }, console::kDivisionByZero},
+      {"negative value by zero", [] { return e(-3) / e(0); }, console::kDivisionByZero},
+      {"overflow of a product", [] { return e(0x1p16000L) * e(0x1p16000L); }, console::kOverflow},
+      {"overflow of a sum", [] { return e(std::numeric_limits<long double>::max()) + e(0x1p16320L); },
+       console::kOverflow},
+      {"0 / 0 is an invalid operation", [] { return e(0) / e(0); }, console::kOverflow},
+      {"infinity minus infinity", [] { return e(INFINITY) - e(INFINITY); }, console::kOverflow},
+      {"gradual underflow passes", [] { return e(0x1p-16000L) * e(0x1p-400L); }, std::nullopt},
+      {"underflow to zero passes", [] { return e(0x1p-16000L) * e(0x1p-16000L); }, std::nullopt},
+      {"inexact passes", [] { return e(1) / e(3); }, std::nullopt},
+      {"subnormal operands pass", [] { return e(0x1p-16440L) + e(0x1p-16440L); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console::clear_arithmetic_flags();
+    c.step();
+    EXPECT_EQ(stop_code_of([] { console::check_arithmetic(); }), c.stop);
+    // The check clears the flags: the next step starts clean.
+    EXPECT_EQ(stop_code_of([] { console::check_arithmetic(); }), std::nullopt);
+  }
+}
+
+TEST(CheckArithmetic, ToSingleOfAnExtendedChecksTheStep) {
+  console::clear_arithmetic_flags();
+  const Extended quotient = e(1) / e(0);
+  EXPECT_EQ(stop_code_of([&] { console::to_single(quotient); }), console::kDivisionByZero);
+  console::clear_arithmetic_flags();
+  EXPECT_EQ(console::to_single(e(1) / e(4)), 0.25f);
+}
+
+TEST(SquareRoot, RoundsAndStopsOnANegativeOperand) {
+  EXPECT_EQ(console::square_root(e(2.25L)).raw(), 1.5L);
+  // sqrt(2) to 64 bits: 0xB504F333F9DE6484 * 2^-63 (the digits of sqrt(2) rounded to nearest).
+  EXPECT_EQ(console::square_root(e(2)).raw(), 0xB504F333F9DE6484p-63L);
+  EXPECT_EQ(stop_code_of([] { console::square_root(e(-1)); }), console::kIllegalFunctionCall);
+  EXPECT_EQ(stop_code_of([] { console::square_root(e(-0x1p-16445L)); }), console::kIllegalFunctionCall);
+  EXPECT_EQ(std::signbit(console::square_root(e(-0.0L)).raw()), true);  // -0 is not below zero
+}
+
+TEST(Extended, RoundsToSixtyFourBitsTiesToEven) {
+  EXPECT_TRUE(console::extended_format_available());
+  struct Case {
+    const char* name;
+    long double a, b, sum;
+  };
+  const Case cases[] = {
+      {"the 64th bit is kept", 1, 0x1p-63L, 1 + 0x1p-63L},
+      {"a tie below an even significand stays", 1, 0x1p-64L, 1},
+      {"a tie above an odd significand goes up", 1 + 0x1p-63L, 0x1p-64L, 1 + 0x1p-62L},
+      {"just above a tie goes up", 1, 0x1p-64L + 0x1p-100L, 1 + 0x1p-63L},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ((e(c.a) + e(c.b)).raw(), c.sum);
+  }
+  // 1/3 to 64 bits: 0xAAAAAAAAAAAAAAAB * 2^-65.
+  EXPECT_EQ((e(1) / e(3)).raw(), 0xAAAAAAAAAAAAAAABp-65L);
+  EXPECT_TRUE(Extended(0.0f) == Extended(-0.0f));
+}
+
+TEST(ToSingle, Boundaries) {
+  const double largest = 0x1.fffffep127;    // 3.40282347E+38
+  const double threshold = 0x1.ffffffp127;  // 2^128 - 2^103: halfway to 2^128
+  const double smallest_subnormal = 0x1p-149;
+  struct Case {
+    const char* name;
+    double value;
+    float expected;
+  };
+  const Case cases[] = {
+      {"largest single", largest, 0x1.fffffep127f},
+      {"just below the threshold rounds down to the largest", std::nextafter(threshold, 0.0),
+       0x1.fffffep127f},
+      {"negative just below the threshold", -std::nextafter(threshold, 0.0), -0x1.fffffep127f},
+      {"a tie goes to the even significand", 1 + 0x1p-24, 1.0f},
+      {"a tie above an odd significand goes up", 1 + 0x1p-23 + 0x1p-24, 1 + 0x1p-22f},
+      {"smallest subnormal", smallest_subnormal, 0x1p-149f},
+      {"half the smallest subnormal is a tie to zero", 0x1p-150, 0.0f},
+      {"just above half the smallest subnormal", 0x1p-150 + 0x1p-200, 0x1p-149f},
+      {"three halves of the smallest subnormal go to the even two", 0x1.8p-149, 0x1p-148f},
+      {"seven halves of the smallest subnormal go to the even four", 0x1.cp-148, 0x1p-147f},
+      {"largest subnormal rounds up to the smallest normal", 0x1p-126 - 0x1p-151, 0x1p-126f},
+      {"tiny values become zero", 1E-50, 0.0f},
+      {"negative tiny values become -0", -1E-50, -0.0f},
+      {"the nearest single to 4.7", 4.7, 4.69999980926513671875f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float got = console::to_single(c.value);
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(std::signbit(got), std::signbit(c.expected));
+  }
+  for (double value : {threshold, -threshold, 1E39, -1E39, 0x1p128, 1.7976931348623157E308}) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(stop_code_of([&] { console::to_single(value); }), console::kOverflow);
+  }
+  // The extended form: the threshold is the same, one unit of 64 bits below it is the largest single,
+  // and one rounding takes it straight to single (no double rounding through double).
+  EXPECT_EQ(stop_code_of([] { console::to_single(e(0x1.ffffffp127L)); }), console::kOverflow);
+  EXPECT_EQ(console::to_single(e(0x1.ffffffp127L - 0x1p64L)), 0x1.fffffep127f);
+  // 1 + 2^-24 + 2^-60 is above the tie; through double it would lose 2^-60 and round down to 1.
+  EXPECT_EQ(console::to_single(e(1 + 0x1p-24L + 0x1p-60L)), 1 + 0x1p-23f);
+}
+
+TEST(Power, SquaresAndStops) {
+  EXPECT_EQ(console::power(e(2), 2).raw(), 4);
+  // For the exponent 2 the result is base * base with one rounding to 64 bits.
+  const long double base = 1 + 0x1p-40L;
+  EXPECT_EQ(console::power(e(base), 2).raw(), 1 + 0x1p-39L);  // the 2^-80 term is rounded away
+  EXPECT_EQ(console::power(e(3), 5).raw(), 243);
+  EXPECT_EQ(console::power(e(2), -3).raw(), 0.125L);
+  EXPECT_EQ(console::power(e(-2), 3).raw(), -8);
+  EXPECT_EQ(console::power(e(7), 0).raw(), 1);
+  EXPECT_EQ(console::power(e(0), 2).raw(), 0);
+  EXPECT_EQ(stop_code_of([] { console::power(e(0), -1); }), console::kIllegalFunctionCall);
+  EXPECT_EQ(stop_code_of([] { console::power(e(0x1p9000L), 2); }), console::kOverflow);
+  // power keeps flags of its own: a result in range leaves the caller's flags as found.
+  console::clear_arithmetic_flags();
+  console::power(e(1E-3000L), 2);
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+}
+
+TEST(RoundDown, GreatestIntegerNotAbove) {
+  struct Case {
+    long double x, expected;
+  };
+  const Case cases[] = {
+      {1591.9L, 1591},
+      {-1.5L, -2},
+      {3, 3},
+      {0.25L, 0},
+      {-0.25L, -1},
+      {0x1p62L + 0.5L, 0x1p62L},
+      {0x1p63L + 1, 0x1p63L + 1},
+      {-0x1p62L - 0.5L, -0x1p62L - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.x));
+    EXPECT_EQ(console::round_down(e(c.x)).raw(), c.expected);
+  }
+}
+
+TEST(OneDecimalDown, TheCalculationsRounding) {
+  // floor(159.19 * 10) / 10 for the single nearest to 159.19, stored: the single nearest 159.1.
+  const float x = 159.19f;
+  console::clear_arithmetic_flags();
+  const float stored =
+      console::to_single(console::round_down(Extended(x) * Extended(10.0f)) / Extended(10.0f));
+  EXPECT_EQ(stored, 159.1f);
+  EXPECT_EQ(console::format_number(stored), " 159.1");
+}
+
+}  // namespace
