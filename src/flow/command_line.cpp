@@ -31,9 +31,13 @@ constexpr std::string_view kUsage =
 
 }  // namespace
 
-std::string version_text() { return std::string("sintoverda ") + SINTOVERDA_VERSION + "\n"; }
+std::string version_text() {
+  return std::string("sintoverda ") + SINTOVERDA_VERSION + "\n";
+}
 
-std::string help_text() { return std::string(kUsage); }
+std::string help_text() {
+  return std::string(kUsage);
+}
 
 std::optional<std::string> command_line_answer(int argc, const char* const argv[]) {
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) {

@@ -80,7 +80,8 @@ TEST(CommandLine, HelpFitsAnEightyColumnTerminal) {
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
     start = end + 1;
   }
-  for (const char* option : {"--help", "--version"}) EXPECT_NE(help.find(option), std::string::npos) << option;
+  for (const char* option : {"--help", "--version"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
   for (unsigned char ch : help) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << int(ch);
 }
 
