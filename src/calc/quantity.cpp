@@ -1,0 +1,95 @@
+#include "calc/quantity.h"
+
+#include "console/keyboard.h"
+#include "console/line_entry.h"
+#include "console/number.h"
+#include "console/text_output.h"
+
+namespace calc {
+
+using console::Console;
+using console::Extended;
+using console::Text;
+using console::text_equals;
+
+namespace {
+
+// Statement lines of one entry, counted from its value-entry line: the stop reports name the
+// entry line itself for the faults of reading and storing the typed value.
+constexpr int kPromptOffset = -8;
+constexpr int kLetterOffset = -6;
+constexpr int kLabelOffset = -1;
+constexpr int kRangeOffset = 1;
+constexpr int kNameOffset = 2;
+constexpr int kConvertOffset = 3;
+
+bool is_letter_of(const Text& key, const Unit& unit) {
+  return text_equals(key, console::char_text(unit.upper)) ||
+         text_equals(key, console::char_text(unit.lower));
+}
+
+}  // namespace
+
+const Quantity& quantity(QuantityKind kind) {
+  for (const Quantity& q : kQuantities) {
+    if (q.kind == kind) return q;
+  }
+  return kQuantities[0];
+}
+
+float to_base_unit(float value, const Unit& unit) {
+  const Extended v(value);
+  const Extended factor(unit.factor);
+  console::clear_arithmetic_flags();
+  return console::to_single(unit.multiply ? v * factor : v / factor);
+}
+
+float enter_quantity(Console& c, QuantityKind kind, int prompt_row, int entry_line) {
+  const Quantity& q = quantity(kind);
+  const int entry_row = prompt_row + 1;
+
+  console::statement(c, entry_line + kPromptOffset);
+  console::set_colours(c, 3, 0);
+  console::move_cursor(c, prompt_row, 3);
+  console::print_text(c, q.unit_prompt, false);
+
+  // Every key but the kind's four letters is dropped without a trace.
+  Text letter;
+  for (;;) {
+    console::statement(c, entry_line + kLetterOffset);
+    console::assign_text(letter, console::poll_key(c));
+    if (is_letter_of(letter, q.named) || is_letter_of(letter, q.other)) break;
+    if (letter.empty()) console::wait_for_key(c);
+  }
+  const Unit& unit = is_letter_of(letter, q.named) ? q.named : q.other;
+
+  float value = 0;
+  for (;;) {
+    console::statement(c, entry_line + kLabelOffset);
+    console::move_cursor(c, entry_row, 3);
+    console::print_text(c, "Entre el valor =", false);
+
+    // Reading the line and storing its number are one statement line.
+    console::statement(c, entry_line);
+    console::set_colours(c, 7, 0);
+    Text field;
+    console::assign_text(field, console::read_line(c, " "));
+    value = console::to_single(console::read_number(field));
+
+    console::statement(c, entry_line + kRangeOffset);
+    const Extended v(value);
+    if (!(v < Extended(unit.lowest)) && !(v > Extended(unit.highest))) break;
+    // Refused silently: columns 20-28 are blanked and the value is asked for again.
+    console::move_cursor(c, entry_row, 20);
+    console::print_text(c, "         ", true);
+  }
+
+  console::statement(c, entry_line + kNameOffset);
+  console::move_cursor(c, entry_row, 28);
+  console::print_text(c, unit.name, true);
+
+  console::statement(c, entry_line + kConvertOffset);
+  return to_base_unit(value, unit);
+}
+
+}  // namespace calc
