@@ -21,6 +21,7 @@ constexpr std::size_t kResetRoom = 512;
 // State the handlers read: plain data, set before the handlers can run.
 int g_pipe_write = -1;
 int g_pipe_read = -1;
+volatile sig_atomic_t g_signal_arrived = 0;
 
 struct EmergencyRestore {
   volatile sig_atomic_t armed = 0;
@@ -38,6 +39,7 @@ std::terminate_handler g_previous_terminate = nullptr;
 void pipe_handler(int sig) {
   const int saved_errno = errno;
   const unsigned char byte = static_cast<unsigned char>(sig);
+  g_signal_arrived = 1;
   if (g_pipe_write >= 0) {
     [[maybe_unused]] const ssize_t n = ::write(g_pipe_write, &byte, 1);
   }
@@ -82,6 +84,10 @@ int install_signal_pipe() {
   for (int sig : kPipedSignals) install(sig, pipe_handler, SA_RESTART);
   install(SIGPIPE, SIG_IGN, 0);
   return g_pipe_read;
+}
+
+volatile sig_atomic_t* signal_arrived_flag() {
+  return &g_signal_arrived;
 }
 
 void reinstall_stop_handler() {

@@ -18,6 +18,10 @@ constexpr int kPipedSignals[] = {SIGINT,  SIGUSR1,  SIGUSR2, SIGTERM, SIGHUP,
 // Returns the pipe's read end, or -1 when no pipe could be made.
 int install_signal_pipe();
 
+// Set by every handler that writes the self-pipe, just before it writes: a key source that
+// clears it before reading the pipe can skip the pipe while it stays clear.
+volatile sig_atomic_t* signal_arrived_flag();
+
 // Installs the handlers for SIGTSTP again (after a suspension reset it to the default).
 void reinstall_stop_handler();
 

@@ -66,6 +66,7 @@ Terminal::Terminal(TerminalOptions options) : options_(std::move(options)), prin
   key_options.input_fd = options_.input_fd;
   key_options.input_is_terminal = input_is_terminal_;
   key_options.signal_fd = signal_fd;
+  if (signal_fd >= 0) key_options.signal_flag = signal_arrived_flag();
   key_options.decoder = DecoderOptions{render_options_.utf8, linux_console_};
   key_options.clock = options_.clock;
   keys_ = std::make_unique<TtyKeys>(std::move(key_options));

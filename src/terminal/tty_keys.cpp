@@ -119,6 +119,11 @@ void TtyKeys::pump(int timeout_ms) {
 
 void TtyKeys::poll_signals() {
   if (options_.signal_fd < 0) return;
+  if (options_.signal_flag != nullptr) {
+    if (*options_.signal_flag == 0) return;
+    // Cleared before the read: a signal that comes after it sets the flag again.
+    *options_.signal_flag = 0;
+  }
   pollfd fd{options_.signal_fd, POLLIN, 0};
   if (poll(&fd, 1, 0) > 0 && fd.revents != 0) read_signals();
 }

@@ -3,6 +3,8 @@
 // poll() on the input, the self-pipe and the nearest deadline, so an idle program uses no time.
 #pragma once
 
+#include <signal.h>
+
 #include <deque>
 #include <functional>
 #include <optional>
@@ -32,6 +34,9 @@ struct TtyKeysOptions {
                                   // read only when poll() finds it readable, blocking or not
   DecoderOptions decoder{};
   std::function<Clock::time_point()> clock;  // steady_clock::now when empty
+  // Set by the handlers that write the self-pipe, or null. While it is clear, taking events
+  // without waiting skips the pipe: piped input then costs no system call per statement.
+  volatile sig_atomic_t* signal_flag = nullptr;
 };
 
 class TtyKeys : public console::KeySource {

@@ -151,6 +151,34 @@ TEST(TtyKeysSignals, ASignalWakesAWaitWhilePipedKeysAreStillUndelivered) {
   EXPECT_EQ(events[0].kind, KeyEvent::Kind::kBreak);
 }
 
+TEST(TtyKeysSignals, WithTheHandlersFlagEveryFlaggedSignalIsTakenWithoutWaiting) {
+  const WaitGuard guard;
+  Pipe input;
+  Pipe signals;
+  volatile sig_atomic_t flag = 0;
+  TtyKeysOptions options{input.fd[0], false, signals.fd[0], {}, {}};
+  options.signal_flag = &flag;
+  TtyKeys keys(options);
+  // As the handler does it: the flag first, then the byte; once per round, so a flag left set
+  // or cleared too late would lose the second request.
+  const KeyEvent::Kind kRounds[] = {KeyEvent::Kind::kBreak, KeyEvent::Kind::kPause};
+  const int kSignals[] = {SIGINT, SIGUSR2};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    flag = 1;
+    signals.write(std::string(1, static_cast<char>(kSignals[round])));
+    const std::vector<KeyEvent> events = drain(keys);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, kRounds[round]);
+  }
+  // A byte without the flag still wakes a wait and is taken then.
+  signals.write(std::string(1, static_cast<char>(SIGUSR1)));
+  keys.wait();
+  const std::vector<KeyEvent> events = drain(keys);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, KeyEvent::Kind::kPrinterEcho);
+}
+
 class TerminalKeysTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fd), 0); }
