@@ -249,11 +249,17 @@ void Terminal::show(const console::Screen& screen, const console::CursorView& cu
   last_screen_ = &screen;
   last_cursor_ = cursor;
   if (display_fd_ < 0 || !active_) return;
-  if (!urgent && now() - last_frame_ < kFrameInterval) {
-    frame_pending_ = true;
+  if (urgent) {
+    render_now();
     return;
   }
-  render_now();
+  // A busy program's frames go out one interval after it got busy and then once per interval,
+  // so a program that has done its work within the interval sends one frame when it waits.
+  if (!frame_pending_) {
+    frame_pending_ = true;
+    pending_since_ = now();
+  }
+  if (now() - pending_since_ >= kFrameInterval) render_now();
 }
 
 void Terminal::render_now() {
@@ -262,13 +268,12 @@ void Terminal::render_now() {
   const std::string bytes = render_frame(*last_screen_, last_cursor_, size_.rows, size_.columns,
                                          bell_pending_, render_options_, shadow_);
   bell_pending_ = false;
-  last_frame_ = now();
   if (!bytes.empty()) write_all(display_fd_, bytes);
 }
 
 std::optional<Clock::time_point> Terminal::frame_due() const {
   if (!frame_pending_) return std::nullopt;
-  return last_frame_ + kFrameInterval;
+  return pending_since_ + kFrameInterval;
 }
 
 void Terminal::flush_frame() {

@@ -103,7 +103,7 @@ class Terminal : private console::Display, private console::Outside, private Key
   console::CursorView last_cursor_;
   bool frame_pending_ = false;
   bool bell_pending_ = false;
-  Clock::time_point last_frame_{};
+  Clock::time_point pending_since_{};  // when the frame held back was first asked for
 };
 
 }  // namespace terminal
