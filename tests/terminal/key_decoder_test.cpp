@@ -499,8 +499,8 @@ TEST(KeyDecoder, GarbageGivesOnlyTableKeysInBoundedMemory) {
     KeyDecoder decoder(options);
     std::mt19937 random(1234);
     // Bytes weighted towards the ones that start and shape sequences.
-    const std::string alphabet =
-        std::string("\x1b\x1b\x1b[O;:?P~u0123456789ABCDHFPQRSZ\\\x07\x90\xc3\xe2\xff\x00\r", 42);
+    static constexpr char kBytes[] = "\x1b\x1b\x1b[O;:?P~u0123456789ABCDHFPQRSZ\\\x07\x90\xc3\xe2\xff\x00\r";
+    const std::string alphabet(kBytes, sizeof kBytes - 1);  // the 0 byte inside counts
     Clock::time_point now = kStart;
     std::size_t keys = 0;
     for (int read = 0; read < 250; ++read) {
