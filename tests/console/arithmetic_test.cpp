@@ -9,6 +9,8 @@
 
 #include "console/extended.h"
 #include "console/number.h"
+#include "console/start_program.h"
+#include "support/fake_host.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -179,6 +181,22 @@ TEST(OneDecimalDown, TheCalculationsRounding) {
       console::to_single(console::round_down(Extended(x) * Extended(10.0f)) / Extended(10.0f));
   EXPECT_EQ(stored, 159.1f);
   EXPECT_EQ(console::format_number(stored), " 159.1");
+}
+
+TEST(StartProgram, TheArithmeticSettingIsInForceBeforeTheFirstStatement) {
+  // Flags left by anything before start-up must not stop the program's first calculation.
+  testing_support::FakeHost host;
+  host.outside.stdout_display = false;
+  host.outside.stdout_terminal = false;
+  std::feraiseexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+  static int flags_at_entry;
+  flags_at_entry = -1;
+  const int status = console::start_program(host.console, [](console::Console&) {
+    flags_at_entry = std::fetestexcept(FE_ALL_EXCEPT);
+    console::end_program();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(flags_at_entry, 0);
 }
 
 }  // namespace
