@@ -111,6 +111,8 @@ double read_decimal(std::string_view window) {
     }
   }
 
+  // The exponent letter is taken even after no digit at all: the value is 0 either way, and the
+  // character examined as the type character is the one after the exponent.
   bool exponent_letter = false;
   int exponent = 0;
   if (const int ch = in.peek(); ch == 'E' || ch == 'e' || ch == 'D' || ch == 'd') {

@@ -135,32 +135,33 @@ void Terminal::arm_restore() const {
 }
 
 void Terminal::query_terminal() {
-  // Keys typed meanwhile stay queued as keys; the replies come through on_reply.
+  // Nothing waits for the replies: they come through on_reply while the program runs (keys
+  // typed meanwhile stay keys), until the fence's reply or the end of the wait closes the window.
   query_window_ = true;
-  const Clock::time_point end = now() + kQueryWait;
-  for (Clock::time_point t = now(); !attributes_seen_ && t < end; t = now()) {
-    keys_->pump(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - t).count()));
-  }
-  query_window_ = false;
-  if (kitty_supported_) {
-    write_all(display_fd_, kPushKeyboardFlags);
-    kitty_pushed_ = true;
-    arm_restore();
-  }
+  query_deadline_ = now() + kQueryWait;
 }
 
 void Terminal::on_reply(const Decoded& reply) {
   if (!query_window_) return;
+  if (now() > query_deadline_) {
+    query_window_ = false;
+    return;
+  }
   switch (reply.kind) {
     case Decoded::Kind::kCursorShapeReply:
       cursor_shape_found_ = reply.value;
       arm_restore();
       break;
     case Decoded::Kind::kKittyFlagsReply:
-      if (!attributes_seen_) kitty_supported_ = true;
+      kitty_supported_ = true;
       break;
     case Decoded::Kind::kDeviceAttributes:
-      attributes_seen_ = true;
+      query_window_ = false;
+      if (kitty_supported_ && active_) {
+        write_all(display_fd_, kPushKeyboardFlags);
+        kitty_pushed_ = true;
+        arm_restore();
+      }
       break;
     case Decoded::Kind::kEvent:
       break;

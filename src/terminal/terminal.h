@@ -88,8 +88,8 @@ class Terminal : private console::Display, private console::Outside, private Key
   bool given_back_ = false;  // for good: nothing re-enters
   bool skip_next_continue_ = false;
 
-  bool query_window_ = false;
-  bool attributes_seen_ = false;
+  bool query_window_ = false;  // replies to the start-up queries are taken
+  Clock::time_point query_deadline_{};
   bool kitty_supported_ = false;
   bool kitty_pushed_ = false;
   std::optional<int> cursor_shape_found_;

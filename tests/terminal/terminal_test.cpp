@@ -15,13 +15,14 @@
 namespace terminal {
 namespace {
 
-class TerminalOnPty : public ::testing::Test {
- protected:
-  void SetUp() override {
+// A Terminal on its own pseudo-terminal; the test is the terminal at the master side.
+class PtyTerminal {
+ public:
+  PtyTerminal() {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
     TerminalOptions options;
     options.input_fd = slave;
     options.output_fd = slave;
@@ -29,16 +30,10 @@ class TerminalOnPty : public ::testing::Test {
     options.handle_signals = false;
     options.term = "xterm-256color";
     options.utf8 = true;
-    // Nobody answers the start-up queries: the clock runs on by itself until their wait is over.
-    options.clock = [this] {
-      if (clock_runs) t += std::chrono::milliseconds(200);
-      return t;
-    };
+    options.clock = [this] { return t; };
     term = std::make_unique<Terminal>(options);
-    clock_runs = false;
-    sent();  // the queries and the start-up modes
   }
-  void TearDown() override {
+  ~PtyTerminal() {
     term.reset();
     ::close(slave);
     ::close(master);
@@ -55,16 +50,56 @@ class TerminalOnPty : public ::testing::Test {
     }
     return bytes;
   }
-  void show(bool urgent) { term->display().show(screen, console::CursorView{}, urgent); }
+  void answer(const std::string& bytes) {
+    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
 
-  const WaitGuard guard;
   int master = -1;
   int slave = -1;
-  bool clock_runs = true;
   Clock::time_point t{};
   std::unique_ptr<Terminal> term;
+};
+
+class TerminalOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override { pty.sent(); }  // the queries and the start-up modes
+  std::string sent() { return pty.sent(); }
+  void show(bool urgent) { pty.term->display().show(screen, console::CursorView{}, urgent); }
+
+  const WaitGuard guard;
+  PtyTerminal pty;
+  Clock::time_point& t = pty.t;
   console::Screen screen;
 };
+
+TEST(TerminalQueries, TheKeyboardProtocolIsPushedWhenTheFenceAnswersInTime) {
+  const WaitGuard guard;
+  struct Row {
+    const char* name;
+    std::string replies;
+    int after_ms;
+    bool pushed;
+  };
+  const Row kRows[] = {
+      {"protocol reply, then the fence", "\x1b[?0u\x1b[?62;22c", 5, true},
+      {"the fence alone", "\x1b[?62;22c", 5, false},
+      {"both, after the wait is over", "\x1b[?0u\x1b[?62;22c", 300, false},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    PtyTerminal pty;
+    // The constructor asks and returns at once: the replies are not waited for.
+    const std::string opening = pty.sent();
+    EXPECT_NE(opening.find("\x1b[?u\x1b[c"), std::string::npos);
+    EXPECT_EQ(opening.find("\x1b[>1u"), std::string::npos);
+    pty.t += std::chrono::milliseconds(row.after_ms);
+    pty.answer(row.replies);
+    // Replies are read with the keys; none of them is a key.
+    pty.term->keys().wait();
+    EXPECT_EQ(pty.term->keys().next_event(), std::nullopt);
+    EXPECT_EQ(pty.sent().find("\x1b[>1u") != std::string::npos, row.pushed);
+  }
+}
 
 TEST_F(TerminalOnPty, ABusyProgramThatWaitsWithinAFrameIntervalSendsOneFrame) {
   show(false);
