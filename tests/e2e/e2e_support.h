@@ -1,0 +1,102 @@
+// What the end-to-end tests share: the two screens every run passes through, the wait for a
+// whole expected screen, and the check that the terminal was given back as it was found.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pty_session.h"
+#include "screen_expect.h"
+
+namespace e2e {
+
+// A shell's line and a cursor shape of the user's own (steady bar, which the program never uses):
+// both must be back once the program has ended.
+inline const std::string kShellLine = "$ sintoverda";
+inline SessionOptions with_shell_screen(SessionOptions options = {}) {
+  options.terminal_before = "\x1b[6 q" + kShellLine + "\r\n";
+  return options;
+}
+
+// The title screen, cell by cell.
+inline std::vector<Span> title_screen() {
+  std::string rule;
+  for (int i = 0; i < 37; ++i) rule += "═";
+  return {
+      {9, 20, "╔" + rule + "╗"},
+      {10, 20, "║       - S I N T O V E R D A -       ║"},
+      {11, 20, "║       Calculos para determinar      ║"},
+      {12, 20, "║              L / C / F              ║"},
+      {13, 20, "║                                     ║"},
+      {13, 31, "QX9ZTV"},
+      {13, 38, "- Orvino"},
+      {13, 47, "Quelbaret"},
+      {14, 20, "╚" + rule + "╝"},
+      {22, 3, "Continuar < SPC >", kLightGrey},
+  };
+}
+
+// The main screen with its menu.
+inline std::vector<Span> main_screen() {
+  return {
+      {1, 73, "\u00A0QX9ZTV\u00A0", kCyan, kBlue},
+      {2, 35, "SINTOVERDA"},
+      {3, 34, "============", kLightGrey},
+      {5, 3, "Calcular la..."},
+      {6, 3, " Frecuencia  < 1 >"},
+      {7, 3, " Capacidad   < 2 >"},
+      {8, 3, " Inductancia < 3 >"},
+      {9, 3, " Salir       < S >"},
+  };
+}
+
+// Waits for the whole screen, then checks it; on failure shows both.
+inline void expect_screen(PtySession& s, const std::vector<Span>& spans, int last_row = 25) {
+  s.wait_until([&](const TerminalView& v) { return screen_differences(v, spans, last_row).empty(); });
+  EXPECT_EQ(screen_differences(s.view(), spans, last_row), "") << "expected:\n"
+                                                               << picture(spans) << "shown:\n"
+                                                               << s.view().dump();
+}
+
+inline void expect_unchanged_after(PtySession& s, const std::string& keys, const std::vector<Span>& spans) {
+  SCOPED_TRACE("keys " + escaped(keys));
+  s.type(keys);
+  s.settle(150ms);
+  EXPECT_EQ(screen_differences(s.view(), spans), "") << s.view().dump();
+  EXPECT_TRUE(s.running());
+}
+
+// Starts the program and waits for its title screen.
+inline void reach_title(PtySession& s) {
+  ASSERT_TRUE(s.wait_for_text(22, 3, "Continuar < SPC >")) << s.view().dump();
+}
+
+inline void reach_menu(PtySession& s) {
+  reach_title(s);
+  s.type(" ");
+  ASSERT_TRUE(s.wait_for_text(9, 3, " Salir       < S >")) << s.view().dump();
+}
+
+// After the program has ended: the terminal is as it was before it started. Probes the
+// emulator, so it comes last.
+inline void expect_given_back(PtySession& s) {
+  const TerminalView& v = s.view();
+  EXPECT_FALSE(v.alternate_screen());
+  EXPECT_TRUE(v.cursor_visible());
+  EXPECT_EQ(v.cursor_shape(), CursorShape::kBar);
+  EXPECT_FALSE(v.cursor_blinking());
+  EXPECT_EQ(v.text(1, 1, static_cast<int>(kShellLine.size())), kShellLine) << v.dump();
+  const std::optional<TerminalModes> now = s.modes_now();
+  ASSERT_TRUE(now.has_value());
+  EXPECT_EQ(*now, s.modes_before());
+  // Autowrap back on, and no colour left set: a character written at column 80 wraps the next
+  // one to the following row, in the terminal's own colours.
+  s.emulator().feed("\x1b[20;80HAB");
+  EXPECT_EQ(v.text(21, 1, 1), "B") << "autowrap is still off";
+  EXPECT_EQ(v.cell(20, 80).fg, kDefaultColour);
+  EXPECT_EQ(v.cell(20, 80).bg, kDefaultColour);
+}
+
+}  // namespace e2e

@@ -1,0 +1,147 @@
+// The calculator in a real terminal: its title and main screens to the cell and colour, the keys
+// each ignores, leaving, and every way the terminal can be taken away or changed under it.
+#include <csignal>
+
+#include "e2e_support.h"
+
+namespace e2e {
+namespace {
+
+TEST(TitleScreen, IsDrawnCellByCellWithTheCursorHidden) {
+  PtySession s(with_shell_screen());
+  expect_screen(s, title_screen());
+  EXPECT_TRUE(s.view().alternate_screen());
+  EXPECT_FALSE(s.view().cursor_visible());
+}
+
+TEST(TitleScreen, OnlyTheSpaceBarLeavesIt) {
+  PtySession s;
+  expect_screen(s, title_screen());
+  // Letters of the later screens, Enter, Ctrl-C, Esc alone, F1, an arrow, Ctrl-Up, a pasted
+  // accented letter: none of them is the space bar.
+  for (const std::string keys :
+       {"s", "S", "1", "c", "\r", "\x03", "\x1b", "\x1bOP", "\x1b[A", "\x1b[1;5A", "ñ"}) {
+    expect_unchanged_after(s, keys, title_screen());
+  }
+  s.type(" ");
+  expect_screen(s, main_screen());
+}
+
+TEST(TitleScreen, ASpaceTypedAheadLeavesItAtOnce) {
+  PtySession s;
+  s.type(" ");
+  expect_screen(s, main_screen());
+}
+
+TEST(MainScreen, IsDrawnCellByCellAndIgnoresKeysItDoesNotList) {
+  PtySession s;
+  reach_menu(s);
+  expect_screen(s, main_screen());
+  EXPECT_FALSE(s.view().cursor_visible());
+  // "C" belongs to the continue prompt, not here; 0 and 4 are no menu keys; Ctrl-C is just a key.
+  for (const std::string keys :
+       {"C", "c", "0", "4", "x", " ", "\r", "\x03", "\x1b[B", "\x1bOP", "\x1b[1;5A", "\x1b[2~"}) {
+    expect_unchanged_after(s, keys, main_screen());
+  }
+}
+
+class Leaving : public testing::TestWithParam<const char*> {};
+
+TEST_P(Leaving, EndsWithStatusZeroAndTheTerminalAsItWas) {
+  PtySession s(with_shell_screen());
+  reach_menu(s);
+  s.type(GetParam());
+  EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(0));
+  // The user's screen is back: nothing of the program's is left on it.
+  for (int row = 2; row <= 25; ++row) EXPECT_TRUE(s.view().row_is_blank(row)) << s.view().dump();
+  expect_given_back(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(LowerAndUpperCase, Leaving, testing::Values("s", "S"));
+
+// SIGTERM, SIGHUP and SIGQUIT end the program by that signal, with the terminal given back first.
+class EndingSignal : public testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, EndsByTheSignalWithTheTerminalGivenBack) {
+  PtySession s(with_shell_screen());
+  reach_menu(s);
+  s.signal(GetParam());
+  EXPECT_EQ(s.wait_exit(), ExitStatus::of_signal(GetParam()));
+  expect_given_back(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::Values(SIGTERM, SIGHUP, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST(ClosedTerminal, EndsTheProgramAtOnce) {
+  PtySession s;
+  reach_menu(s);
+  s.close_terminal();
+  const ExitStatus status = s.wait_exit();
+  EXPECT_FALSE(status.timed_out) << "the program goes on without its terminal";
+  // The kernel hangs the session up: the program ends by SIGHUP (or on its own on EIO).
+  EXPECT_TRUE(status == ExitStatus::of_signal(SIGHUP) || status.exited) << status;
+}
+
+TEST(WindowSize, TooSmallShowsTheNoticeAndTheScreenComesBackWhenLargeEnough) {
+  PtySession s;
+  reach_menu(s);
+  s.resize(20, 60);
+  ASSERT_TRUE(s.wait_for_text(1, 1, "Ventana demasiado pequena: se necesitan 8")) << s.view().dump();
+  for (int row = 2; row <= 20; ++row) EXPECT_TRUE(s.view().row_is_blank(row)) << s.view().dump();
+  // Still running underneath: a key typed now acts once the screen is back.
+  EXPECT_TRUE(s.running());
+  s.resize(25, 80);
+  expect_screen(s, main_screen());
+  s.type("s");
+  EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(0));
+}
+
+TEST(WindowSize, TwentyFourRowsShowRowsOneToTwentyFour) {
+  SessionOptions options;
+  options.rows = 24;
+  PtySession s(options);
+  expect_screen(s, title_screen(), 24);
+  s.type(" ");
+  expect_screen(s, main_screen(), 24);
+}
+
+TEST(WindowSize, ALargerTerminalShowsTheScreenAtTheTopLeft) {
+  SessionOptions options;
+  options.rows = 40;
+  options.columns = 120;
+  PtySession s(options);
+  reach_menu(s);
+  expect_screen(s, main_screen());
+  for (int row = 26; row <= 40; ++row) EXPECT_TRUE(s.view().row_is_blank(row)) << s.view().dump();
+  EXPECT_EQ(s.view().text(1, 81), std::string(40, ' '));
+}
+
+TEST(JobControl, StoppedFromOutsideTheTerminalIsGivenBackAndComesBackRepainted) {
+  PtySession s(with_shell_screen([] {
+    SessionOptions options;
+    options.under_shell = true;
+    return options;
+  }()));
+  reach_menu(s);
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.wait_until([&](const TerminalView& v) { return !v.alternate_screen() && s.stopped(); }))
+      << "the program did not stop with the terminal given back";
+  EXPECT_TRUE(s.view().cursor_visible());
+  EXPECT_EQ(s.modes_now(), s.modes_before());
+
+  // Meanwhile the user's shell uses the screen; after SIGCONT the whole menu is drawn again.
+  s.emulator().feed("\x1b[2J$ fg\r\n");
+  s.signal(SIGCONT);
+  expect_screen(s, main_screen());
+  EXPECT_TRUE(s.view().alternate_screen());
+  EXPECT_NE(s.modes_now(), s.modes_before()) << "raw mode was not entered again";
+  s.type("s");
+  EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(0));
+  EXPECT_EQ(s.modes_now(), s.modes_before());
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,427 @@
+#include "pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int remaining_ms(Clock::time_point end) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// The environment every run starts from: the test's own, with the terminal type and locale fixed
+// and nothing that would change the program's behaviour left over from the caller.
+std::vector<std::string> child_environment(const Environment& changes) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> vars;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    const std::size_t eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = entry.substr(0, eq);
+    if (name == "TERM" || name == "LANG" || name.rfind("LC_", 0) == 0 || name == "NO87" ||
+        name == "COLUMNS" || name == "LINES" || name == "TMUX" || name == "STY") {
+      continue;
+    }
+    vars.emplace_back(name, entry.substr(eq + 1));
+  }
+  vars.emplace_back("TERM", "xterm-256color");
+  vars.emplace_back("LANG", "C.UTF-8");
+  for (const auto& [name, value] : changes) {
+    std::erase_if(vars, [&](const auto& v) { return v.first == name; });
+    if (value) vars.emplace_back(name, *value);
+  }
+  std::vector<std::string> out;
+  for (const auto& [name, value] : vars) out.push_back(name + "=" + *value);
+  return out;
+}
+
+// Pointer arrays for execve, built before fork so the child allocates nothing.
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (std::string& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+ExitStatus decode(int wait_status) {
+  if (WIFEXITED(wait_status)) return ExitStatus::of_code(WEXITSTATUS(wait_status));
+  if (WIFSIGNALED(wait_status)) return ExitStatus::of_signal(WTERMSIG(wait_status));
+  return ExitStatus{};
+}
+
+void write_fully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+        continue;
+      }
+      throw std::runtime_error(std::string("write to the terminal failed: ") + std::strerror(errno));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::string program_path() {
+  return SINTOVERDA_BINARY;
+}
+
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
+  if (status.timed_out) return out << "still running at the deadline";
+  if (status.exited) return out << "exit status " << status.code;
+  if (status.signal != 0)
+    return out << "killed by signal " << status.signal << " (" << strsignal(status.signal) << ")";
+  return out << "no exit status";
+}
+
+std::ostream& operator<<(std::ostream& out, const TerminalModes& modes) {
+  out << std::hex << "iflag " << modes.input << " oflag " << modes.output << " cflag " << modes.control
+      << " lflag " << modes.local << " cc";
+  for (cc_t c : modes.control_characters) out << ' ' << static_cast<int>(c);
+  return out << std::dec;
+}
+
+std::optional<TerminalModes> read_modes(int fd) {
+  termios t{};
+  if (fd < 0 || tcgetattr(fd, &t) != 0) return std::nullopt;
+  TerminalModes modes;
+  modes.input = t.c_iflag;
+  modes.output = t.c_oflag;
+  modes.control = t.c_cflag;
+  modes.local = t.c_lflag;
+  modes.control_characters.assign(std::begin(t.c_cc), std::end(t.c_cc));
+  return modes;
+}
+
+std::string escaped(std::string_view bytes) {
+  std::string out;
+  char buffer[8];
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
+      out += buffer;
+    }
+  }
+  return out;
+}
+
+PtySession::PtySession(SessionOptions options)
+    : view_(options.rows, options.columns, [this](std::string_view reply) { write_master(reply); }) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+    throw std::runtime_error(std::string("openpty failed: ") + std::strerror(errno));
+  }
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  view_.feed(options.terminal_before);
+  modes_before_ = *read_modes(slave);
+
+  std::string path = program_path();
+  std::vector<std::string> argument_strings{path};
+  argument_strings.insert(argument_strings.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<std::string> environment_strings = child_environment(options.environment);
+  std::vector<char*> argv = pointers(argument_strings);
+  std::vector<char*> envp = pointers(environment_strings);
+
+  int pid_pipe[2] = {-1, -1};
+  if (options.under_shell && pipe2(pid_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+
+  child_pid_ = fork();
+  if (child_pid_ < 0) throw std::runtime_error("fork failed");
+  if (child_pid_ == 0) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) close(slave);
+    if (!options.under_shell) {
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    // The stand-in shell: the program in a foreground group of its own; this process waits
+    // without holding the terminal open, then passes the program's wait status up the pipe.
+    ::signal(SIGTTOU, SIG_IGN);
+    const pid_t program = fork();
+    if (program == 0) {
+      setpgid(0, 0);
+      tcsetpgrp(0, getpid());
+      ::signal(SIGTTOU, SIG_DFL);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    setpgid(program, program);
+    (void)!::write(pid_pipe[1], &program, sizeof program);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    (void)!::write(pid_pipe[1], &status, sizeof status);
+    _exit(0);
+  }
+  close(slave);
+  program_pid_ = child_pid_;
+  if (options.under_shell) {
+    close(pid_pipe[1]);
+    pid_t program = -1;
+    if (::read(pid_pipe[0], &program, sizeof program) != sizeof program) {
+      throw std::runtime_error("the stand-in shell did not start the program");
+    }
+    program_pid_ = program;
+    status_pipe_ = pid_pipe[0];
+  }
+}
+
+PtySession::~PtySession() {
+  if (!exit_) {
+    // Under the stand-in shell, the shell reports the killed program and then ends.
+    if (program_pid_ > 0) kill(program_pid_, SIGKILL);
+    reap(true);
+  }
+  if (status_pipe_ >= 0) close(status_pipe_);
+  if (master_ >= 0) close(master_);
+}
+
+void PtySession::write_master(std::string_view bytes) {
+  if (master_ >= 0) write_fully(master_, bytes);
+}
+
+void PtySession::type(std::string_view bytes) {
+  write_master(bytes);
+}
+
+void PtySession::signal(int sig) {
+  kill(program_pid_, sig);
+}
+
+void PtySession::resize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  view_.resize(rows, columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::close_terminal() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+  output_ended_ = true;
+}
+
+bool PtySession::pump(std::chrono::milliseconds timeout) {
+  if (output_ended_ || master_ < 0) return false;
+  pollfd p{master_, POLLIN, 0};
+  const int ready = ::poll(&p, 1, static_cast<int>(timeout.count()));
+  if (ready <= 0) return true;
+  char buffer[65536];
+  const ssize_t n = ::read(master_, buffer, sizeof buffer);
+  if (n > 0) {
+    const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    transcript_ += bytes;
+    view_.feed(bytes);
+    return true;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  output_ended_ = true;  // EIO: every descriptor of the terminal's program side is closed
+  return false;
+}
+
+bool PtySession::wait_until(const std::function<bool(const TerminalView&)>& condition,
+                            std::chrono::milliseconds deadline) {
+  const Clock::time_point end = Clock::now() + deadline;
+  for (;;) {
+    if (condition(view_)) return true;
+    if (output_ended_ || Clock::now() >= end) return false;
+    pump(std::chrono::milliseconds(remaining_ms(end)));
+  }
+}
+
+bool PtySession::wait_for_text(int row, int column, std::string_view text,
+                               std::chrono::milliseconds deadline) {
+  const int count = static_cast<int>(text.size());  // a byte count bounds the cells needed
+  return wait_until([&](const TerminalView& v) { return v.text(row, column, count).rfind(text, 0) == 0; },
+                    deadline);
+}
+
+void PtySession::settle(std::chrono::milliseconds quiet) {
+  const Clock::time_point cap = Clock::now() + kWait;
+  while (!output_ended_ && Clock::now() < cap) {
+    const std::size_t before = transcript_.size();
+    pump(quiet);
+    if (transcript_.size() == before) return;
+  }
+}
+
+std::optional<ExitStatus> PtySession::reap(bool block) {
+  if (exit_) return exit_;
+  int status = 0;
+  pid_t done;
+  do {
+    done = waitpid(child_pid_, &status, block ? 0 : WNOHANG);
+  } while (done < 0 && errno == EINTR);
+  if (done != child_pid_) return std::nullopt;
+  if (status_pipe_ >= 0) {
+    int program_status = 0;
+    if (::read(status_pipe_, &program_status, sizeof program_status) == sizeof program_status) {
+      status = program_status;
+    }
+  }
+  exit_ = decode(status);
+  return exit_;
+}
+
+bool PtySession::running() {
+  return !reap(false);
+}
+
+bool PtySession::stopped() const {
+  std::ifstream stat("/proc/" + std::to_string(program_pid_) + "/stat");
+  std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t paren = content.rfind(')');
+  return paren != std::string::npos && paren + 2 < content.size() && content[paren + 2] == 'T';
+}
+
+ExitStatus PtySession::wait_exit(std::chrono::milliseconds deadline) {
+  const Clock::time_point end = Clock::now() + deadline;
+  while (!output_ended_ && Clock::now() < end) pump(std::chrono::milliseconds(remaining_ms(end)));
+  for (;;) {
+    if (std::optional<ExitStatus> status = reap(false)) return *status;
+    if (Clock::now() >= end) {
+      ExitStatus status;
+      status.timed_out = true;
+      return status;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
+std::optional<TerminalModes> PtySession::modes_now() const {
+  return read_modes(master_);
+}
+
+PipedRun run_piped(std::string_view input, const Environment& environment,
+                   std::chrono::milliseconds deadline) {
+  std::signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all the input
+  int in[2], out[2], err[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  std::string path = program_path();
+  std::vector<std::string> argument_strings{path};
+  std::vector<std::string> environment_strings = child_environment(environment);
+  std::vector<char*> argv = pointers(argument_strings);
+  std::vector<char*> envp = pointers(environment_strings);
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    setsid();  // no controlling terminal: the program must run headless
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+  PipedRun run;
+  const Clock::time_point end = Clock::now() + deadline;
+  int to_program = in[1];
+  if (input.empty()) {
+    close(to_program);
+    to_program = -1;
+  }
+  int from_program[2] = {out[0], err[0]};
+  std::string* sinks[2] = {&run.output, &run.errors};
+  while ((from_program[0] >= 0 || from_program[1] >= 0) && Clock::now() < end) {
+    pollfd fds[3];
+    int count = 0;
+    int which[3];
+    for (int i = 0; i < 2; ++i) {
+      if (from_program[i] < 0) continue;
+      fds[count] = {from_program[i], POLLIN, 0};
+      which[count++] = i;
+    }
+    if (to_program >= 0) {
+      fds[count] = {to_program, POLLOUT, 0};
+      which[count++] = 2;
+    }
+    if (::poll(fds, static_cast<nfds_t>(count), remaining_ms(end)) <= 0) continue;
+    for (int k = 0; k < count; ++k) {
+      if (fds[k].revents == 0) continue;
+      if (which[k] == 2) {
+        const ssize_t n = ::write(to_program, input.data(), input.size());
+        if (n > 0) input.remove_prefix(static_cast<std::size_t>(n));
+        if ((n < 0 && errno != EAGAIN && errno != EINTR) || input.empty()) {
+          close(to_program);
+          to_program = -1;
+        }
+        continue;
+      }
+      char buffer[65536];
+      const ssize_t n = ::read(fds[k].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[which[k]]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        close(fds[k].fd);
+        from_program[which[k]] = -1;
+      }
+    }
+  }
+  if (to_program >= 0) close(to_program);
+  for (int fd : from_program) {
+    if (fd >= 0) close(fd);
+  }
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      run.status = decode(status);
+      return run;
+    }
+    if (Clock::now() >= end) break;
+    std::this_thread::sleep_for(1ms);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  run.status = ExitStatus{};
+  run.status.timed_out = true;
+  return run;
+}
+
+}  // namespace e2e

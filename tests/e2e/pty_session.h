@@ -1,0 +1,146 @@
+// Runs the built calculator as a user would: on a pseudo-terminal whose output an emulator reads
+// (PtySession), or with standard input and output piped and no terminal at all (run_piped).
+// Every wait has a deadline, so a program that hangs fails its test instead of stalling the suite.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "terminal_view.h"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// Generous: these catch a hang, they do not measure speed.
+constexpr std::chrono::milliseconds kWait = 5s;
+constexpr std::chrono::milliseconds kExitWait = 10s;
+
+// The path of the binary under test, fixed when the tests are built.
+std::string program_path();
+
+// How a process ended.
+struct ExitStatus {
+  bool exited = false;  // ended by exit(): code holds the status
+  int code = -1;
+  int signal = 0;  // ended by this signal
+  bool timed_out = false;
+
+  static ExitStatus of_code(int code) { return ExitStatus{true, code, 0, false}; }
+  static ExitStatus of_signal(int sig) { return ExitStatus{false, -1, sig, false}; }
+  bool operator==(const ExitStatus& other) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status);
+
+// The line-discipline settings a program must give back as it found them.
+struct TerminalModes {
+  tcflag_t input = 0;
+  tcflag_t output = 0;
+  tcflag_t control = 0;
+  tcflag_t local = 0;
+  std::vector<cc_t> control_characters;
+  bool operator==(const TerminalModes& other) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const TerminalModes& modes);
+std::optional<TerminalModes> read_modes(int fd);
+
+// Environment changes for the program: a value sets the variable, nullopt removes it.
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+struct SessionOptions {
+  int rows = 25;
+  int columns = 80;
+  std::vector<std::string> arguments;
+  Environment environment;  // applied over TERM=xterm-256color, LANG=C.UTF-8, no NO87
+  // Start the program the way a job-control shell does: in a process group of its own, the
+  // terminal's foreground group, under a parent that stays in the session. Only then does a
+  // stop signal really stop it (a lone session leader's group is orphaned, and the kernel
+  // drops SIGTSTP there).
+  bool under_shell = false;
+  // What the terminal held before the program started (a shell's output, a cursor shape of the
+  // user's), fed to the emulator first.
+  std::string terminal_before;
+};
+
+class PtySession {
+ public:
+  explicit PtySession(SessionOptions options = {});
+  ~PtySession();  // kills the program if it still runs
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  const TerminalView& view() const { return view_; }
+  // The emulator itself, for probing how the terminal was left once the program has ended.
+  TerminalView& emulator() { return view_; }
+  // Everything the program wrote to the terminal so far.
+  const std::string& transcript() const { return transcript_; }
+  pid_t pid() const { return program_pid_; }
+
+  // Writes bytes to the terminal as keys typed (or pasted) at once.
+  void type(std::string_view bytes);
+  void signal(int sig);
+  // Resizes the terminal; the kernel tells the program with SIGWINCH.
+  void resize(int rows, int columns);
+  // Closes the terminal's master side, as a terminal window that is closed does.
+  void close_terminal();
+
+  // Reads the program's output until the condition holds on the screen or the deadline passes;
+  // true if it holds.
+  bool wait_until(const std::function<bool(const TerminalView&)>& condition,
+                  std::chrono::milliseconds deadline = kWait);
+  // Row and column from 1; the text as UTF-8.
+  bool wait_for_text(int row, int column, std::string_view text, std::chrono::milliseconds deadline = kWait);
+  // Reads whatever arrives within the time, for checking that nothing changes.
+  void settle(std::chrono::milliseconds quiet = 100ms);
+  // Reads the output to its end and collects the exit status; timed_out after the deadline.
+  ExitStatus wait_exit(std::chrono::milliseconds deadline = kExitWait);
+  bool running();
+  // The program is stopped by a stop signal (job control).
+  bool stopped() const;
+
+  // The terminal's settings when the program started, and now.
+  const TerminalModes& modes_before() const { return modes_before_; }
+  std::optional<TerminalModes> modes_now() const;
+
+ private:
+  // One read of the output within the time; false at its end (the program closed the terminal).
+  bool pump(std::chrono::milliseconds timeout);
+  void write_master(std::string_view bytes);
+  // The program's exit status once it has ended; block waits for it.
+  std::optional<ExitStatus> reap(bool block);
+
+  TerminalView view_;
+  int master_ = -1;
+  pid_t child_pid_ = -1;    // the direct child (the stand-in shell when under_shell)
+  pid_t program_pid_ = -1;  // the calculator itself
+  int status_pipe_ = -1;    // from the stand-in shell: the program's wait status
+  bool output_ended_ = false;
+  std::optional<ExitStatus> exit_;
+  std::string transcript_;
+  TerminalModes modes_before_;
+};
+
+struct PipedRun {
+  std::string output;  // standard output
+  std::string errors;  // standard error
+  ExitStatus status;
+};
+
+// Runs the program with no terminal at all (a session of its own, so not even a controlling
+// terminal), the input bytes piped into standard input, which then ends.
+PipedRun run_piped(std::string_view input, const Environment& environment = {},
+                   std::chrono::milliseconds deadline = kExitWait);
+
+// Bytes shown for a failure message: printable ASCII as is, the rest as \xNN.
+std::string escaped(std::string_view bytes);
+
+}  // namespace e2e
