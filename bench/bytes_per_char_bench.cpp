@@ -1,0 +1,94 @@
+// Bytes the program writes to the terminal for each character typed in line entry, read from
+// its own write counters (/proc/PID/io: wchar, syscw), for 250 characters typed 20 ms apart
+// (one frame each) and for the same typed as one burst (typed ahead, as a paste brings them).
+// Goal: at most 16 bytes per typed character.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "screens.h"
+
+namespace {
+
+using namespace bench;
+using std::chrono::milliseconds;
+
+constexpr int kCharacters = 250;  // the line holds 255
+constexpr double kGoalBytes = 16.0;
+
+struct Written {
+  long long bytes = 0;
+  long long calls = 0;
+};
+
+Written written(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+  Written w;
+  std::string name;
+  long long value = 0;
+  while (in >> name >> value) {
+    if (name == "wchar:") w.bytes = value;
+    if (name == "syscw:") w.calls = value;
+  }
+  return w;
+}
+
+int place_of(const PtySession& v) {
+  return (v.cursor_row() - 1) * 80 + (v.cursor_column() - 1);
+}
+
+bool report(const char* how, const Written& before, const Written& after, int characters) {
+  const double bytes = static_cast<double>(after.bytes - before.bytes) / characters;
+  const double calls = static_cast<double>(after.calls - before.calls) / characters;
+  const bool met = bytes <= kGoalBytes;
+  std::printf("  %-36s %6.2f bytes/char  %5.2f writes/char  goal <= %.0f bytes  %s\n", how, bytes, calls,
+              kGoalBytes, verdict(met));
+  return met;
+}
+
+}  // namespace
+
+int main() {
+  std::printf("bytes written per character typed in line entry (%s)\n", machine_line().c_str());
+  PtySession s(Launch{{program_path()}});
+  expect(s, at_title, "title");
+  s.type(" ");
+  expect(s, at_menu, "menu");
+  if (!choose_frequency(s)) {
+    std::printf("  line entry not reachable yet (menu key 1 leads straight to the continue prompt)\n");
+    return 2;
+  }
+  s.type("P");
+  expect(s, at_line_entry, "line entry");
+  s.read_quiet(milliseconds(20));
+  const int start = place_of(s);
+
+  bool met = true;
+  Written before = written(s.pid());
+  for (int i = 1; i <= kCharacters; ++i) {
+    std::this_thread::sleep_for(milliseconds(20));
+    s.type("7");
+    expect(
+        s, [&](const PtySession& v) { return place_of(v) == start + i && v.cursor_visible(); },
+        "typed character");
+  }
+  s.read_quiet(milliseconds(20));
+  met &= report("typed 20 ms apart", before, written(s.pid()), kCharacters);
+
+  // Clear the line (Esc, after its deadline) and type the same as one burst.
+  s.type("\x1b");
+  expect(
+      s, [&](const PtySession& v) { return place_of(v) == start && v.cursor_visible(); }, "cleared line");
+  s.read_quiet(milliseconds(20));
+  before = written(s.pid());
+  s.type(std::string(kCharacters, '7'));
+  expect(
+      s, [&](const PtySession& v) { return place_of(v) == start + kCharacters && v.cursor_visible(); },
+      "typed burst");
+  s.read_quiet(milliseconds(20));
+  met &= report("typed as one burst", before, written(s.pid()), kCharacters);
+
+  std::printf("%s\n", met ? "all goals met" : "GOAL MISSED");
+  return met ? 0 : 1;
+}

@@ -1,0 +1,60 @@
+// Start to the first complete frame: from forkpty() until the whole title screen has been read
+// back from the pseudo-terminal, over 50 starts. The terminal answers the start-up queries at
+// once, as a local terminal does; one that never answers the fence costs its 200 ms wait.
+// Next to it, the floor: a C++ program linked the same way that writes only the title's text.
+// Goal: at most 2 ms (median).
+#include <cstdio>
+#include <vector>
+
+#include "screens.h"
+
+namespace {
+
+using namespace bench;
+
+constexpr int kStarts = 50;
+constexpr double kGoalMs = 2.0;
+
+// Median start-to-title time of the program at path; fills the other figures.
+struct Starts {
+  double median = 0, p90 = 0, min = 0, max = 0;
+};
+
+std::optional<Starts> measure(const std::string& path) {
+  std::vector<double> ms;
+  for (int i = 0; i < kStarts; ++i) {
+    PtySession s(Launch{{path}});
+    const std::optional<Clock::time_point> came = s.read_until(at_title);
+    if (!came) {
+      s.dump();
+      return std::nullopt;
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(*came - s.started()).count());
+  }
+  Starts r;
+  r.median = percentile(ms, 50);
+  r.p90 = percentile(ms, 90);
+  r.min = ms.front();
+  r.max = ms.back();
+  return r;
+}
+
+}  // namespace
+
+int main() {
+  std::printf("start to the first complete frame (%s)\n", machine_line().c_str());
+  const std::optional<Starts> floor = measure(floor_title_path());
+  const std::optional<Starts> ours = measure(program_path());
+  if (!floor || !ours) {
+    std::printf("  the title screen never came\n");
+    return 1;
+  }
+  const bool met = ours->median <= kGoalMs;
+  std::printf("  floor (C++ program writing the title text)  median %.3f ms  p90 %.3f ms  min %.3f ms\n",
+              floor->median, floor->p90, floor->min);
+  std::printf(
+      "  sintoverda, title screen complete           median %.3f ms  p90 %.3f ms  min %.3f ms  max %.3f ms  "
+      "goal <= %.1f ms  %s\n",
+      ours->median, ours->p90, ours->min, ours->max, kGoalMs, verdict(met));
+  return met ? 0 : 1;
+}

@@ -1,0 +1,82 @@
+// Processor time while the program waits: it runs on a pseudo-terminal, is brought to each
+// waiting state, and the time it uses over a 2 s window is read from /proc.
+// Goal: at most 0.5 % of one core in every state.
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "screens.h"
+
+namespace {
+
+using namespace bench;
+using std::chrono::milliseconds;
+
+constexpr auto kWindow = std::chrono::seconds(2);
+constexpr double kGoalPercent = 0.5;
+
+bool g_all_met = true;
+
+void measure(PtySession& s, const char* state, milliseconds settle = milliseconds(50)) {
+  // Let the frame go out and any timer the state started run out first.
+  s.read_quiet(settle, milliseconds(1000));
+  const CpuTime before = cpu_time(s.pid());
+  const Clock::time_point start = Clock::now();
+  std::this_thread::sleep_for(kWindow);
+  const CpuTime after = cpu_time(s.pid());
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double percent =
+      static_cast<double>(after.nanoseconds - before.nanoseconds) / (seconds * 1e9) * 100.0;
+  const bool met = percent <= kGoalPercent;
+  g_all_met &= met;
+  std::printf("  %-34s %8.4f %% of a core  (%lld us over %.2f s; stat: %lld ticks)  goal <= %.1f %%  %s\n",
+              state, percent, (after.nanoseconds - before.nanoseconds) / 1000, seconds,
+              after.ticks - before.ticks, kGoalPercent, verdict(met));
+}
+
+}  // namespace
+
+int main() {
+  std::printf("idle CPU while waiting (%s)\n", machine_line().c_str());
+  PtySession s(Launch{{program_path()}});
+  expect(s, at_title, "title");
+  measure(s, "title screen");
+
+  s.type(" ");
+  expect(s, at_menu, "menu");
+  measure(s, "menu");
+
+  // A pause shows nothing; the key that ends it is dropped, so the menu key after it proves
+  // that the pause was in force.
+  s.type(kPauseKeys);
+  measure(s, "pause");
+  s.type("x");
+  const bool calculations = choose_frequency(s);
+  if (calculations) {
+    measure(s, "unit prompt");
+    s.type("P");
+    expect(s, at_line_entry, "line entry");
+    measure(s, "line entry");
+    s.type("100\r");
+    expect(
+        s, [](const PtySession& v) { return v.row_has(9, "(M/U) ?"); }, "inductance unit prompt");
+    s.type("U10\r");
+    expect(s, at_continue_prompt, "continue prompt");
+  } else {
+    std::printf("  %-34s not reachable yet (menu key 1 leads straight to the continue prompt)\n",
+                "unit prompt, line entry");
+  }
+  measure(s, "continue prompt");
+
+  s.type(kBreakKeys);
+  expect(s, at_key_prompt, "key prompt");
+  // The key prompt first ignores keys for a quarter of a second; what is measured is the wait after.
+  measure(s, "key prompt after a Break", milliseconds(300));
+
+  s.type("k");
+  const std::optional<int> status = s.wait_exit();
+  if (!status) std::printf("  the program did not end after the key prompt\n");
+  std::printf("%s\n", g_all_met ? "all goals met" : "GOAL MISSED");
+  return g_all_met && status ? 0 : 1;
+}
