@@ -40,10 +40,11 @@ int place_of(const PtySession& v) {
 
 bool report(const char* how, const Written& before, const Written& after, int characters) {
   const double bytes = static_cast<double>(after.bytes - before.bytes) / characters;
-  const double calls = static_cast<double>(after.calls - before.calls) / characters;
   const bool met = bytes <= kGoalBytes;
-  std::printf("  %-36s %6.2f bytes/char  %5.2f writes/char  goal <= %.0f bytes  %s\n", how, bytes, calls,
-              kGoalBytes, verdict(met));
+  std::printf(
+      "  %-22s %6.2f bytes/char  (%lld bytes in %lld writes for %d characters)  goal <= %.0f bytes  %s\n",
+      how, bytes, after.bytes - before.bytes, after.calls - before.calls, characters, kGoalBytes,
+      verdict(met));
   return met;
 }
 
