@@ -142,6 +142,7 @@ PtySession::PtySession(SessionOptions options)
     throw std::runtime_error(std::string("openpty failed: ") + std::strerror(errno));
   }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  std::signal(SIGPIPE, SIG_IGN);  // input written after the program has ended fails quietly
   view_.feed(options.terminal_before);
   modes_before_ = *read_modes(slave);
 
@@ -152,6 +153,8 @@ PtySession::PtySession(SessionOptions options)
   std::vector<char*> argv = pointers(argument_strings);
   std::vector<char*> envp = pointers(environment_strings);
 
+  int input[2] = {-1, -1};
+  if (options.piped_input && pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   int pid_pipe[2] = {-1, -1};
   if (options.under_shell && pipe2(pid_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
@@ -160,7 +163,7 @@ PtySession::PtySession(SessionOptions options)
   if (child_pid_ == 0) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
-    dup2(slave, 0);
+    dup2(options.piped_input ? input[0] : slave, 0);
     dup2(slave, 1);
     dup2(slave, 2);
     if (slave > 2) close(slave);
@@ -192,6 +195,10 @@ PtySession::PtySession(SessionOptions options)
     _exit(0);
   }
   close(slave);
+  if (options.piped_input) {
+    close(input[0]);
+    input_pipe_ = input[1];
+  }
   program_pid_ = child_pid_;
   if (options.under_shell) {
     close(pid_pipe[1]);
@@ -211,6 +218,7 @@ PtySession::~PtySession() {
     reap(true);
   }
   if (status_pipe_ >= 0) close(status_pipe_);
+  end_input();
   if (master_ >= 0) close(master_);
 }
 
@@ -224,6 +232,21 @@ void PtySession::type(std::string_view bytes) {
 
 void PtySession::signal(int sig) {
   kill(program_pid_, sig);
+}
+
+void PtySession::feed_input(std::string_view bytes) {
+  if (input_pipe_ < 0) return;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(input_pipe_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return;  // the program has ended
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void PtySession::end_input() {
+  if (input_pipe_ >= 0) close(input_pipe_);
+  input_pipe_ = -1;
 }
 
 void PtySession::resize(int rows, int columns) {

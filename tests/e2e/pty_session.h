@@ -66,6 +66,9 @@ struct SessionOptions {
   // stop signal really stop it (a lone session leader's group is orphaned, and the kernel
   // drops SIGTSTP there).
   bool under_shell = false;
+  // Standard input a pipe the test writes to (feed_input, end_input) instead of the terminal;
+  // standard output stays the terminal.
+  bool piped_input = false;
   // What the terminal held before the program started (a shell's output, a cursor shape of the
   // user's), fed to the emulator first.
   std::string terminal_before;
@@ -88,6 +91,9 @@ class PtySession {
   // Writes bytes to the terminal as keys typed (or pasted) at once.
   void type(std::string_view bytes);
   void signal(int sig);
+  // With piped_input: bytes into standard input, and its end.
+  void feed_input(std::string_view bytes);
+  void end_input();
   // Resizes the terminal; the kernel tells the program with SIGWINCH.
   void resize(int rows, int columns);
   // Closes the terminal's master side, as a terminal window that is closed does.
@@ -123,6 +129,7 @@ class PtySession {
   pid_t child_pid_ = -1;    // the direct child (the stand-in shell when under_shell)
   pid_t program_pid_ = -1;  // the calculator itself
   int status_pipe_ = -1;    // from the stand-in shell: the program's wait status
+  int input_pipe_ = -1;     // with piped_input: the program's standard input
   bool output_ended_ = false;
   std::optional<ExitStatus> exit_;
   std::string transcript_;

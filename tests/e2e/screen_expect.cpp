@@ -49,8 +49,10 @@ std::string screen_differences(const TerminalView& view, const std::vector<Span>
       const Expected& e = expected[row - 1][column - 1];
       const ViewCell cell = view.cell(row, column);
       const char32_t shown = cell.code_point == 0 ? U' ' : cell.code_point;
-      if (shown == e.code_point && cell.fg == e.fg && cell.bg == e.bg && !cell.blink && !cell.reverse)
-        continue;
+      // A blank shows no foreground: only its background counts.
+      const bool same_colours =
+          cell.bg == e.bg && (cell.fg == e.fg || (shown == U' ' && e.code_point == U' '));
+      if (shown == e.code_point && same_colours && !cell.blink && !cell.reverse) continue;
       if (++reported > 12) return out + "...\n";
       out += "row " + std::to_string(row) + " column " + std::to_string(column) + ": shows '" + utf8(shown) +
              "' " + colour_name(cell.fg) + " on " + colour_name(cell.bg) + (cell.blink ? " blinking" : "") +
