@@ -15,13 +15,15 @@ using namespace bench;
 constexpr int kStarts = 50;
 constexpr double kGoalMs = 2.0;
 
-// Median start-to-title time of the program at path; fills the other figures.
+// Start-to-title times of the program at path over kStarts starts.
 struct Starts {
   double median = 0, p90 = 0, min = 0, max = 0;
+  double cpu_ms = 0;  // median processor time of the process up to its frame
 };
 
 std::optional<Starts> measure(const std::string& path) {
   std::vector<double> ms;
+  std::vector<double> cpu;
   for (int i = 0; i < kStarts; ++i) {
     PtySession s(Launch{{path}});
     const std::optional<Clock::time_point> came = s.read_until(at_title);
@@ -30,12 +32,14 @@ std::optional<Starts> measure(const std::string& path) {
       return std::nullopt;
     }
     ms.push_back(std::chrono::duration<double, std::milli>(*came - s.started()).count());
+    cpu.push_back(static_cast<double>(cpu_time(s.pid()).nanoseconds) / 1e6);
   }
   Starts r;
   r.median = percentile(ms, 50);
   r.p90 = percentile(ms, 90);
   r.min = ms.front();
   r.max = ms.back();
+  r.cpu_ms = percentile(cpu, 50);
   return r;
 }
 
@@ -50,11 +54,13 @@ int main() {
     return 1;
   }
   const bool met = ours->median <= kGoalMs;
-  std::printf("  floor (C++ program writing the title text)  median %.3f ms  p90 %.3f ms  min %.3f ms\n",
-              floor->median, floor->p90, floor->min);
-  std::printf(
-      "  sintoverda, title screen complete           median %.3f ms  p90 %.3f ms  min %.3f ms  max %.3f ms  "
-      "goal <= %.1f ms  %s\n",
-      ours->median, ours->p90, ours->min, ours->max, kGoalMs, verdict(met));
+  const auto line = [](const char* what, const Starts& r) {
+    std::printf("  %-40s median %.3f ms  p90 %.3f ms  min %.3f ms  cpu %.3f ms", what, r.median, r.p90, r.min,
+                r.cpu_ms);
+  };
+  line("floor (C++ program writing the title)", *floor);
+  std::printf("\n");
+  line("sintoverda, title screen complete", *ours);
+  std::printf("  goal <= %.1f ms  %s\n", kGoalMs, verdict(met));
   return met ? 0 : 1;
 }
