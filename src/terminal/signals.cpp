@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <vector>
+#include <memory>
 
 namespace terminal {
 
@@ -100,10 +100,11 @@ void install_fatal_restore() {
   installed = true;
   const long room = sysconf(_SC_SIGSTKSZ);
   const std::size_t size = static_cast<std::size_t>(room > 0 ? room : 0) + 64 * 1024;
-  static std::vector<char> stack(size);
+  // Left uninitialised: its pages cost no memory until a fatal signal runs on them.
+  static const std::unique_ptr<char[]> stack = std::make_unique_for_overwrite<char[]>(size);
   stack_t alternate{};
-  alternate.ss_sp = stack.data();
-  alternate.ss_size = stack.size();
+  alternate.ss_sp = stack.get();
+  alternate.ss_size = size;
   sigaltstack(&alternate, nullptr);
   for (int sig : kFatalSignals) install(sig, fatal_handler, SA_RESETHAND | SA_ONSTACK);
   std::atexit(restore_at_exit);
