@@ -48,6 +48,10 @@ void reach_continue_prompt(PtySession& s) {
   ASSERT_TRUE(s.wait_for_text(22, 2, "- Continuar / Salir < C/S > ")) << s.view().dump();
 }
 
+void PrintTo(const Waiting& w, std::ostream* out) {
+  *out << w.name;
+}
+
 const Waiting kWaiting[] = {
     {"Title", reach_title, title_screen, 23},
     {"Menu", reach_menu, main_screen, 10},
@@ -59,6 +63,10 @@ struct Request {
   const char* name;
   const char* keys;  // nullptr: SIGINT
 };
+
+void PrintTo(const Request& r, std::ostream* out) {
+  *out << r.name;
+}
 
 const Request kRequests[] = {
     {"CtrlAltC", "\x1b\x03"},
@@ -151,6 +159,10 @@ struct PipedCase {
   std::string output;  // a regular expression over the whole output
 };
 
+void PrintTo(const PipedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const std::string kLocation = "[0-9A-F]{4}:[0-9A-F]{4}";
 
 std::string error_report(const std::string& message, int line) {
@@ -208,6 +220,10 @@ struct No87Case {
   std::optional<std::string> value;
   std::string output;
 };
+
+void PrintTo(const No87Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class No87 : public testing::TestWithParam<No87Case> {};
 
