@@ -133,11 +133,11 @@ SessionResult run_session(std::uint32_t seed) {
   }
   if (result.ending != Ending::kClosed && !status.timed_out) {
     const std::string& out = s.transcript();
-    // A key typed in the instant after the program ended by itself is echoed by the terminal's
-    // own line discipline (control characters as ^X, so never an escape byte): that is the
-    // terminal's output, not the program's.
+    // A key typed in the instant after the program ended by itself (perhaps just after the last
+    // check that it still ran) is echoed by the terminal's own line discipline, control
+    // characters as ^X, so never an escape byte: that is the terminal's output, not the program's.
     const std::size_t tail = out.rfind(kGiveBackTail);
-    const bool only_echo = result.ending == Ending::kByItself && tail != std::string::npos &&
+    const bool only_echo = status.exited && tail != std::string::npos &&
                            out.find('\x1b', tail + kGiveBackTail.size()) == std::string::npos;
     if (!out.ends_with(kGiveBackTail) && !only_echo) {
       problem("output after the give-back: " + escaped(out.substr(out.size() > 120 ? out.size() - 120 : 0)));
