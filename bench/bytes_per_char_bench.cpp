@@ -1,7 +1,8 @@
 // Bytes the program writes to the terminal for each character typed in line entry, read from
 // its own write counters (/proc/PID/io: wchar, syscw), for 250 characters typed 20 ms apart
 // (one frame each) and for the same typed as one burst (typed ahead, as a paste brings them).
-// Goal: at most 16 bytes per typed character.
+// Then Backspace in the middle of a 40-character line, 20 ms apart, where each key redraws the
+// rest of the line. Goal: at most 16 bytes per typed character (Backspace has none).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -42,10 +43,45 @@ bool report(const char* how, const Written& before, const Written& after, int ch
   const double bytes = static_cast<double>(after.bytes - before.bytes) / characters;
   const bool met = bytes <= kGoalBytes;
   std::printf(
-      "  %-22s %6.2f bytes/char  (%lld bytes in %lld writes for %d characters)  goal <= %.0f bytes  %s\n",
+      "  %-34s %6.2f bytes/char  (%lld bytes in %lld writes for %d characters)  goal <= %.0f bytes  %s\n",
       how, bytes, after.bytes - before.bytes, after.calls - before.calls, characters, kGoalBytes,
       verdict(met));
   return met;
+}
+
+constexpr int kLineLength = 40;
+constexpr int kBackspaces = 20;
+
+// Bytes per Backspace with the cursor in the middle of a 40-character line: each one moves the
+// rest of the line one cell left and blanks the cell it leaves.
+void backspace_in_the_middle(PtySession& s, int start) {
+  s.type("\x1b");
+  expect(
+      s, [&](const PtySession& v) { return place_of(v) == start && v.cursor_visible(); }, "cleared line");
+  s.type(std::string(kLineLength, '7'));
+  expect(
+      s, [&](const PtySession& v) { return place_of(v) == start + kLineLength && v.cursor_visible(); },
+      "40 characters");
+  // Left to index 30, so 20 Backspaces stay in the line's middle and always leave 10 behind.
+  for (int i = 1; i <= 10; ++i) {
+    s.type("\x1b[D");
+    expect(
+        s, [&](const PtySession& v) { return place_of(v) == start + kLineLength - i; }, "cursor left");
+  }
+  s.read_quiet(milliseconds(20));
+  const Written before = written(s.pid());
+  for (int i = 1; i <= kBackspaces; ++i) {
+    std::this_thread::sleep_for(milliseconds(20));
+    s.type("\x7f");
+    expect(
+        s, [&](const PtySession& v) { return place_of(v) == start + kLineLength - 10 - i && v.cursor_visible(); },
+        "Backspace");
+  }
+  s.read_quiet(milliseconds(20));
+  const Written after = written(s.pid());
+  std::printf("  %-34s %6.2f bytes/key   (%lld bytes in %lld writes for %d keys)\n",
+              "Backspace mid-line, 20 ms apart", static_cast<double>(after.bytes - before.bytes) / kBackspaces,
+              after.bytes - before.bytes, after.calls - before.calls, kBackspaces);
 }
 
 }  // namespace
@@ -89,6 +125,7 @@ int main() {
       "typed burst");
   s.read_quiet(milliseconds(20));
   met &= report("typed as one burst", before, written(s.pid()), kCharacters);
+  backspace_in_the_middle(s, start);
 
   std::printf("%s\n", met ? "all goals met" : "GOAL MISSED");
   return met ? 0 : 1;
