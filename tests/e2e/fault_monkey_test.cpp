@@ -134,19 +134,28 @@ SessionResult run_session(std::uint32_t seed) {
   if (result.ending != Ending::kClosed && !status.timed_out) {
     const std::string& out = s.transcript();
     // A key typed in the instant after the program ended by itself (perhaps just after the last
-    // check that it still ran) is echoed by the terminal's own line discipline, control
-    // characters as ^X, so never an escape byte: that is the terminal's output, not the program's.
+    // check that it still ran) reaches the terminal in its own modes again. Its line discipline
+    // echoes it, control characters as ^X, so never an escape byte: that is the terminal's output,
+    // not the program's. Ctrl-C, Ctrl-\ and Ctrl-Z also make it throw away the output not yet
+    // read, which can be the program's give-back itself: then only the modes can be checked.
     const std::size_t tail = out.rfind(kGiveBackTail);
     const bool only_echo = status.exited && tail != std::string::npos &&
                            out.find('\x1b', tail + kGiveBackTail.size()) == std::string::npos;
-    if (!out.ends_with(kGiveBackTail) && !only_echo) {
-      problem("output after the give-back: " + escaped(out.substr(out.size() > 120 ? out.size() - 120 : 0)));
+    const std::size_t last_escape = out.rfind('\x1b');
+    const std::string_view after_last = std::string_view(out).substr(last_escape == std::string::npos ? 0 : last_escape);
+    const bool flushed = status.exited && tail == std::string::npos &&
+                         (after_last.find("^C") != std::string::npos || after_last.find("^\\") != std::string::npos ||
+                          after_last.find("^Z") != std::string::npos);
+    if (!flushed) {
+      if (!out.ends_with(kGiveBackTail) && !only_echo) {
+        problem("output after the give-back: " + escaped(out.substr(out.size() > 120 ? out.size() - 120 : 0)));
+      }
+      const TerminalView& v = s.view();
+      if (v.alternate_screen()) problem("the alternate screen is still on");
+      if (!v.cursor_visible()) problem("the cursor is still hidden");
+      if (v.cursor_shape() != CursorShape::kBar) problem("the user's cursor shape is not back");
+      if (v.text(1, 1, static_cast<int>(kShellLine.size())) != kShellLine) problem("the shell's line is gone");
     }
-    const TerminalView& v = s.view();
-    if (v.alternate_screen()) problem("the alternate screen is still on");
-    if (!v.cursor_visible()) problem("the cursor is still hidden");
-    if (v.cursor_shape() != CursorShape::kBar) problem("the user's cursor shape is not back");
-    if (v.text(1, 1, static_cast<int>(kShellLine.size())) != kShellLine) problem("the shell's line is gone");
     const std::optional<TerminalModes> now = s.modes_now();
     if (!now || !(*now == s.modes_before())) {
       std::ostringstream modes;
