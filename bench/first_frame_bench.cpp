@@ -1,6 +1,7 @@
 // Start to the first complete frame: from forkpty() until the whole title screen has been read
 // back from the pseudo-terminal, over 50 starts. The terminal answers the start-up queries at
-// once, as a local terminal does; one that never answers the fence costs its 200 ms wait.
+// once, as a local terminal does; the program does not wait for the replies before drawing, so
+// a terminal that never answers costs no time here.
 // Next to it, the floor: a C++ program linked the same way that writes only the title's text.
 // Goal: at most 2 ms (median).
 #include <cstdio>
