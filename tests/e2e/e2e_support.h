@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,24 +81,41 @@ inline void reach_menu(PtySession& s) {
   ASSERT_TRUE(s.wait_for_text(9, 3, " Salir       < S >")) << s.view().dump();
 }
 
-// After the program has ended: the terminal is as it was before it started. Probes the
-// emulator, so it comes last.
-inline void expect_given_back(PtySession& s) {
-  const TerminalView& v = s.view();
-  EXPECT_FALSE(v.alternate_screen());
-  EXPECT_TRUE(v.cursor_visible());
-  EXPECT_EQ(v.cursor_shape(), CursorShape::kBar);
-  EXPECT_FALSE(v.cursor_blinking());
-  EXPECT_EQ(v.text(1, 1, static_cast<int>(kShellLine.size())), kShellLine) << v.dump();
+// After the program has ended: what of the terminal is not as it was before it started, one line
+// each; empty when everything is given back. Probes the emulator, so it comes last. Without
+// screen, only the terminal's modes are checked (for a run whose last output the terminal itself
+// threw away).
+inline std::vector<std::string> given_back_problems(PtySession& s, bool screen = true) {
+  std::vector<std::string> problems;
   const std::optional<TerminalModes> now = s.modes_now();
-  ASSERT_TRUE(now.has_value());
-  EXPECT_EQ(*now, s.modes_before());
+  if (!now) {
+    problems.push_back("the terminal's modes cannot be read");
+  } else if (!(*now == s.modes_before())) {
+    std::ostringstream modes;
+    modes << "terminal modes not given back: before " << s.modes_before() << ", after " << *now;
+    problems.push_back(modes.str());
+  }
+  if (!screen) return problems;
+  const TerminalView& v = s.view();
+  if (v.alternate_screen()) problems.push_back("the alternate screen is still on");
+  if (!v.cursor_visible()) problems.push_back("the cursor is still hidden");
+  if (v.cursor_shape() != CursorShape::kBar) problems.push_back("the user's cursor shape is not back");
+  if (v.cursor_blinking()) problems.push_back("the cursor still blinks");
+  if (v.text(1, 1, static_cast<int>(kShellLine.size())) != kShellLine) {
+    problems.push_back("the shell's line is gone:\n" + v.dump());
+  }
   // Autowrap back on, and no colour left set: a character written at column 80 wraps the next
   // one to the following row, in the terminal's own colours.
   s.emulator().feed("\x1b[20;80HAB");
-  EXPECT_EQ(v.text(21, 1, 1), "B") << "autowrap is still off";
-  EXPECT_EQ(v.cell(20, 80).fg, kDefaultColour);
-  EXPECT_EQ(v.cell(20, 80).bg, kDefaultColour);
+  if (v.text(21, 1, 1) != "B") problems.push_back("autowrap is still off");
+  if (v.cell(20, 80).fg != kDefaultColour || v.cell(20, 80).bg != kDefaultColour) {
+    problems.push_back("a colour is still set");
+  }
+  return problems;
+}
+
+inline void expect_given_back(PtySession& s) {
+  for (const std::string& problem : given_back_problems(s)) ADD_FAILURE() << problem;
 }
 
 }  // namespace e2e

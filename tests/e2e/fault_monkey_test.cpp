@@ -146,23 +146,10 @@ SessionResult run_session(std::uint32_t seed) {
     const bool flushed = status.exited && tail == std::string::npos &&
                          (after_last.find("^C") != std::string::npos || after_last.find("^\\") != std::string::npos ||
                           after_last.find("^Z") != std::string::npos);
-    if (!flushed) {
-      if (!out.ends_with(kGiveBackTail) && !only_echo) {
-        problem("output after the give-back: " + escaped(out.substr(out.size() > 120 ? out.size() - 120 : 0)));
-      }
-      const TerminalView& v = s.view();
-      if (v.alternate_screen()) problem("the alternate screen is still on");
-      if (!v.cursor_visible()) problem("the cursor is still hidden");
-      if (v.cursor_shape() != CursorShape::kBar) problem("the user's cursor shape is not back");
-      if (v.text(1, 1, static_cast<int>(kShellLine.size())) != kShellLine) problem("the shell's line is gone");
+    if (!flushed && !out.ends_with(kGiveBackTail) && !only_echo) {
+      problem("output after the give-back: " + escaped(out.substr(out.size() > 120 ? out.size() - 120 : 0)));
     }
-    const std::optional<TerminalModes> now = s.modes_now();
-    if (!now || !(*now == s.modes_before())) {
-      std::ostringstream modes;
-      modes << "terminal modes not given back: before " << s.modes_before();
-      if (now) modes << ", after " << *now;
-      problem(modes.str());
-    }
+    for (const std::string& what : given_back_problems(s, !flushed)) problem(what);
   }
   if (!result.problems.empty()) {
     result.problems = "seed " + std::to_string(seed) + ", " + shown.str() + ", keys " + escaped(typed) + "\n" +
