@@ -100,15 +100,19 @@ struct RefusalCase {
   const char* refused;   // typed first, refused
   const char* accepted;  // typed next, accepted
   const char* unit_name;
+  const char* next_prompt;  // row 9 from column 3 once accepted
 };
 
+constexpr const char* kAskInductance = "Inductancia en Mili/Micro (M/U) ?";
+constexpr const char* kAskCapacitance = "Capacidad en Micro/Pico   (U/P) ?";
+
 const RefusalCase kRefusals[] = {
-    {"BelowPicofarads", "1", "P", "0.009", "0.01", "picofaradios"},
-    {"AboveMicrofarads", "1", "u", "9.5", "9", "microfaradios"},
-    {"HundredIsNoMicrofaradValue", "1", "U", "100", "0.001", "microfaradios"},
-    {"Zero", "3", "k", "0", "0.018", "Kiloherz"},
-    {"Empty", "2", "M", "", "5000", "Megaherz"},
-    {"NotANumber", "1", "p", "abc", "9000000", "picofaradios"},
+    {"BelowPicofarads", "1", "P", "0.009", "0.01", "picofaradios", kAskInductance},
+    {"AboveMicrofarads", "1", "u", "9.5", "9", "microfaradios", kAskInductance},
+    {"HundredIsNoMicrofaradValue", "1", "U", "100", "0.001", "microfaradios", kAskInductance},
+    {"Zero", "3", "k", "0", "0.018", "Kiloherz", kAskCapacitance},
+    {"Empty", "2", "M", "", "5000", "Megaherz", kAskInductance},
+    {"NotANumber", "1", "p", "abc", "9000000", "picofaradios", kAskInductance},
 };
 
 class Refusal : public testing::TestWithParam<RefusalCase> {};
@@ -129,7 +133,7 @@ TEST_P(Refusal, BlanksTheValueAndAsksAgainInLightGrey) {
   EXPECT_TRUE(s.view().row_is_blank(9));
   s.type(std::string(r.accepted) + "\r");
   ASSERT_TRUE(s.wait_for_text(7, 28, r.unit_name)) << s.view().dump();
-  EXPECT_TRUE(s.wait_for_text(9, 3, "Inductancia") || s.wait_for_text(9, 3, "Capacidad")) << s.view().dump();
+  EXPECT_TRUE(s.wait_for_text(9, 3, r.next_prompt)) << s.view().dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Refusal, testing::ValuesIn(kRefusals),
@@ -144,7 +148,7 @@ TEST(DecimalComma, LeavesRedoFromStartUnderTheSecondPrompt) {
   EXPECT_EQ(s.view().cursor_column(), 2);
   s.type("100\rU10\r");
   ASSERT_TRUE(s.wait_for_text(14, 3, "El circuito resuena en 5032.9 KiloHerz")) << s.view().dump();
-  EXPECT_EQ(s.view().text(9, 1, 35), "ReInductancia en Mili/Micro (M/U) ?");
+  EXPECT_EQ(s.view().text(9, 1, 35), std::string("Re") + kAskInductance);
   EXPECT_EQ(s.view().text(7, 28, 12), "picofaradios");
 }
 
