@@ -49,15 +49,20 @@ bool report(const char* how, const Written& before, const Written& after, int ch
   return met;
 }
 
+// Esc clears the line (once its deadline has passed).
+void clear_line(PtySession& s, int start) {
+  s.type("\x1b");
+  expect(
+      s, [&](const PtySession& v) { return place_of(v) == start && v.cursor_visible(); }, "cleared line");
+}
+
 constexpr int kLineLength = 40;
 constexpr int kBackspaces = 20;
 
 // Bytes per Backspace with the cursor in the middle of a 40-character line: each one moves the
 // rest of the line one cell left and blanks the cell it leaves.
 void backspace_in_the_middle(PtySession& s, int start) {
-  s.type("\x1b");
-  expect(
-      s, [&](const PtySession& v) { return place_of(v) == start && v.cursor_visible(); }, "cleared line");
+  clear_line(s, start);
   s.type(std::string(kLineLength, '7'));
   expect(
       s, [&](const PtySession& v) { return place_of(v) == start + kLineLength && v.cursor_visible(); },
@@ -113,10 +118,8 @@ int main() {
   s.read_quiet(milliseconds(20));
   met &= report("typed 20 ms apart", before, written(s.pid()), kCharacters);
 
-  // Clear the line (Esc, after its deadline) and type the same as one burst.
-  s.type("\x1b");
-  expect(
-      s, [&](const PtySession& v) { return place_of(v) == start && v.cursor_visible(); }, "cleared line");
+  // Clear the line and type the same as one burst.
+  clear_line(s, start);
   s.read_quiet(milliseconds(20));
   before = written(s.pid());
   s.type(std::string(kCharacters, '7'));

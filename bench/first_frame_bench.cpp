@@ -20,15 +20,14 @@ constexpr double kGoalMs = 2.0;
 struct Starts {
   double median = 0, p90 = 0, min = 0, max = 0;
   double cpu_ms = 0;  // median processor time of the process up to its frame
-  std::size_t bytes = 0;   // bytes written up to the complete frame (largest over the starts)
-  std::size_t writes = 0;  // reads of the terminal that brought them
+  std::size_t bytes = 0;  // bytes read up to the complete frame (largest over the starts)
+  std::size_t reads = 0;  // reads of the terminal that brought them
 };
 
 std::optional<Starts> measure(const std::string& path) {
   std::vector<double> ms;
   std::vector<double> cpu;
-  std::size_t bytes = 0;
-  std::size_t writes = 0;
+  Starts r;
   for (int i = 0; i < kStarts; ++i) {
     PtySession s(Launch{{path}});
     const std::optional<Clock::time_point> came = s.read_until(at_title);
@@ -38,14 +37,11 @@ std::optional<Starts> measure(const std::string& path) {
     }
     ms.push_back(std::chrono::duration<double, std::milli>(*came - s.started()).count());
     cpu.push_back(static_cast<double>(cpu_time(s.pid()).nanoseconds) / 1e6);
-    if (s.bytes_received() > bytes) {
-      bytes = s.bytes_received();
-      writes = s.writes_seen();
+    if (s.bytes_received() > r.bytes) {
+      r.bytes = s.bytes_received();
+      r.reads = s.writes_seen();
     }
   }
-  Starts r;
-  r.bytes = bytes;
-  r.writes = writes;
   r.median = percentile(ms, 50);
   r.p90 = percentile(ms, 90);
   r.min = ms.front();
@@ -67,7 +63,7 @@ int main() {
   const bool met = ours->median <= kGoalMs;
   const auto line = [](const char* what, const Starts& r) {
     std::printf("  %-40s median %.3f ms  p90 %.3f ms  min %.3f ms  cpu %.3f ms  first frame %zu bytes in %zu reads",
-                what, r.median, r.p90, r.min, r.cpu_ms, r.bytes, r.writes);
+                what, r.median, r.p90, r.min, r.cpu_ms, r.bytes, r.reads);
   };
   line("floor (C++ program writing the title)", *floor);
   std::printf("\n");
