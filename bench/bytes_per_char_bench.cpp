@@ -79,14 +79,18 @@ void backspace_in_the_middle(PtySession& s, int start) {
     std::this_thread::sleep_for(milliseconds(20));
     s.type("\x7f");
     expect(
-        s, [&](const PtySession& v) { return place_of(v) == start + kLineLength - 10 - i && v.cursor_visible(); },
+        s,
+        [&](const PtySession& v) {
+          return place_of(v) == start + kLineLength - 10 - i && v.cursor_visible();
+        },
         "Backspace");
   }
   s.read_quiet(milliseconds(20));
   const Written after = written(s.pid());
   std::printf("  %-34s %6.2f bytes/key   (%lld bytes in %lld writes for %d keys)\n",
-              "Backspace mid-line, 20 ms apart", static_cast<double>(after.bytes - before.bytes) / kBackspaces,
-              after.bytes - before.bytes, after.calls - before.calls, kBackspaces);
+              "Backspace mid-line, 20 ms apart",
+              static_cast<double>(after.bytes - before.bytes) / kBackspaces, after.bytes - before.bytes,
+              after.calls - before.calls, kBackspaces);
 }
 
 }  // namespace

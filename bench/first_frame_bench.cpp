@@ -19,7 +19,7 @@ constexpr double kGoalMs = 2.0;
 // Start-to-title times of the program at path over kStarts starts.
 struct Starts {
   double median = 0, p90 = 0, min = 0, max = 0;
-  double cpu_ms = 0;  // median processor time of the process up to its frame
+  double cpu_ms = 0;      // median processor time of the process up to its frame
   std::size_t bytes = 0;  // bytes read up to the complete frame (largest over the starts)
   std::size_t reads = 0;  // reads of the terminal that brought them
 };
@@ -62,8 +62,9 @@ int main() {
   }
   const bool met = ours->median <= kGoalMs;
   const auto line = [](const char* what, const Starts& r) {
-    std::printf("  %-40s median %.3f ms  p90 %.3f ms  min %.3f ms  cpu %.3f ms  first frame %zu bytes in %zu reads",
-                what, r.median, r.p90, r.min, r.cpu_ms, r.bytes, r.reads);
+    std::printf(
+        "  %-40s median %.3f ms  p90 %.3f ms  min %.3f ms  cpu %.3f ms  first frame %zu bytes in %zu reads",
+        what, r.median, r.p90, r.min, r.cpu_ms, r.bytes, r.reads);
   };
   line("floor (C++ program writing the title)", *floor);
   std::printf("\n");

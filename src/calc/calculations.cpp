@@ -45,7 +45,9 @@ constexpr int kInductanceSecondEntry = 3122;
 constexpr int kInductanceComputeLine = 3200;
 constexpr int kInductanceResultLine = 3210;
 
-Extended x(float value) { return Extended(value); }
+Extended x(float value) {
+  return Extended(value);
+}
 
 // round_down(value * 10) / 10, stored as a single.
 float one_decimal_down(float value) {

@@ -24,8 +24,7 @@ constexpr int kNameOffset = 2;
 constexpr int kConvertOffset = 3;
 
 bool is_letter_of(const Text& key, const Unit& unit) {
-  return text_equals(key, console::char_text(unit.upper)) ||
-         text_equals(key, console::char_text(unit.lower));
+  return text_equals(key, console::char_text(unit.upper)) || text_equals(key, console::char_text(unit.lower));
 }
 
 }  // namespace

@@ -31,13 +31,16 @@ struct Quantity {
 };
 
 inline constexpr std::array<Quantity, 3> kQuantities = {{
-    {QuantityKind::Capacitance, "Capacidad en Micro/Pico   (U/P) ?",
+    {QuantityKind::Capacitance,
+     "Capacidad en Micro/Pico   (U/P) ?",
      {'P', 'p', 0.01f, 9000000.0f, "picofaradios", 1E12f, false},
      {'U', 'u', 0.001f, 9.0f, "microfaradios", 1E6f, false}},
-    {QuantityKind::Inductance, "Inductancia en Mili/Micro (M/U) ?",
+    {QuantityKind::Inductance,
+     "Inductancia en Mili/Micro (M/U) ?",
      {'M', 'm', 0.001f, 9000.0f, "milihenrios", 1000.0f, false},
      {'U', 'u', 0.1f, 9000000.0f, "microhenrios", 1E6f, false}},
-    {QuantityKind::Frequency, "Frecuencia en Kilo/Mega   (K/M) ?",
+    {QuantityKind::Frequency,
+     "Frecuencia en Kilo/Mega   (K/M) ?",
      {'M', 'm', 0.000018f, 5000.0f, "Megaherz", 1E6f, true},
      {'K', 'k', 0.018f, 5000000.0f, "Kiloherz", 1000.0f, true}},
 }};

@@ -25,12 +25,12 @@ struct Console {
   std::deque<Text> queue;
   bool break_pending = false;
   int printer_echo_requests = 0;  // presses since the last check: two cancel out
-  bool paused = false;        // a pause request whose resuming key has not come yet
-  bool input_ended = false;   // piped input has no bytes left
-  int signal_pending = 0;     // the program must go
+  bool paused = false;            // a pause request whose resuming key has not come yet
+  bool input_ended = false;       // piped input has no bytes left
+  int signal_pending = 0;         // the program must go
 
   bool key_line_shown = false;
-  int line = 0;              // the statement line in progress, named by stop reports
+  int line = 0;  // the statement line in progress, named by stop reports
   std::uint16_t stop_code = 0;
 };
 

@@ -22,9 +22,7 @@ class Extended {
   constexpr explicit Extended(float value) : value_(value) {}
   constexpr explicit Extended(double value) : value_(value) {}
   constexpr explicit Extended(long double value) : value_(value) {}
-  static constexpr Extended from_int(std::int64_t value) {
-    return Extended(static_cast<long double>(value));
-  }
+  static constexpr Extended from_int(std::int64_t value) { return Extended(static_cast<long double>(value)); }
 
   // Each operation rounds its result to a 64-bit significand, to nearest with ties to even,
   // and raises the sticky flags (invalid, division by zero, overflow) on a fault.

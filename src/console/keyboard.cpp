@@ -9,7 +9,9 @@ namespace {
 // A paste flood must not grow the queue without bound; a PC keyboard buffer holds 15 keys.
 constexpr std::size_t kQueueLimit = 4096;
 
-bool is_insert(const Text& key) { return key.size() == 2 && key[0] == '\0' && code_at(key, 1) == kInsertScanCode; }
+bool is_insert(const Text& key) {
+  return key.size() == 2 && key[0] == '\0' && code_at(key, 1) == kInsertScanCode;
+}
 
 }  // namespace
 

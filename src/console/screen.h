@@ -24,8 +24,8 @@ constexpr int attribute_of(int foreground, int background) {
 
 struct Screen {
   std::array<std::array<Cell, kColumns>, kRows> cells{};  // cells[row - 1][column - 1]
-  int row = 1;         // 1-25
-  int column = 1;      // 1-81; 81 means the row is full and a wrap is pending
+  int row = 1;                                            // 1-25
+  int column = 1;  // 1-81; 81 means the row is full and a wrap is pending
   int cursor_visible = 0;
   int foreground = 7;
   int background = 0;

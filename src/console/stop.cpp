@@ -38,13 +38,21 @@ constexpr std::string_view kModuleName = "SINTO   ";
 
 }  // namespace
 
-void end_program() { throw Stop{StopKind::kEnd, 0, Site::kNone, 0}; }
+void end_program() {
+  throw Stop{StopKind::kEnd, 0, Site::kNone, 0};
+}
 
-void stop_on_error(std::uint16_t code, Site site) { throw Stop{StopKind::kError, code, site, 0}; }
+void stop_on_error(std::uint16_t code, Site site) {
+  throw Stop{StopKind::kError, code, site, 0};
+}
 
-void stop_on_break() { throw Stop{StopKind::kBreak, kBreakCode, Site::kNone, 0}; }
+void stop_on_break() {
+  throw Stop{StopKind::kBreak, kBreakCode, Site::kNone, 0};
+}
 
-void stop_on_signal(int signal) { throw Stop{StopKind::kSignal, 0, Site::kNone, signal}; }
+void stop_on_signal(int signal) {
+  throw Stop{StopKind::kSignal, 0, Site::kNone, signal};
+}
 
 std::string_view message_text(std::uint16_t code) {
   for (const Message& m : kMessages) {

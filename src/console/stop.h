@@ -50,10 +50,10 @@ enum class Site : std::uint8_t {
 };
 
 enum class StopKind : std::uint8_t {
-  kEnd,       // end_program: the normal end
-  kError,     // stop_on_error: a run-time error or a start-up stop
-  kBreak,     // stop_on_break
-  kSignal,    // the terminal layer was told to go (SIGTERM, SIGHUP, SIGQUIT, a closed terminal)
+  kEnd,                // end_program: the normal end
+  kError,              // stop_on_error: a run-time error or a start-up stop
+  kBreak,              // stop_on_break
+  kSignal,             // the terminal layer was told to go (SIGTERM, SIGHUP, SIGQUIT, a closed terminal)
   kArithmeticSupport,  // the extended format is missing: "R6002"
 };
 
@@ -61,7 +61,7 @@ struct Stop {
   StopKind kind = StopKind::kEnd;
   std::uint16_t code = 0;  // the stop_code: 0, an error number, kBreakCode or a start-up code
   Site site = Site::kNone;
-  int signal = 0;          // for kSignal: the signal to end by once the terminal is given back
+  int signal = 0;  // for kSignal: the signal to end by once the terminal is given back
 };
 
 // The normal end. Never returns.

@@ -68,11 +68,8 @@ struct MenuRow {
 };
 
 constexpr std::array kMenu = {
-    MenuRow{5, "Calcular la..."},
-    MenuRow{6, " Frecuencia  < 1 >"},
-    MenuRow{7, " Capacidad   < 2 >"},
-    MenuRow{8, " Inductancia < 3 >"},
-    MenuRow{9, " Salir       < S >"},
+    MenuRow{5, "Calcular la..."},     MenuRow{6, " Frecuencia  < 1 >"}, MenuRow{7, " Capacidad   < 2 >"},
+    MenuRow{8, " Inductancia < 3 >"}, MenuRow{9, " Salir       < S >"},
 };
 
 // Polls until the key text is one the caller accepts; passes the statement check on every pass

@@ -44,9 +44,9 @@ std::uint32_t bits(float value) {
 }
 
 struct Worked {
-  const char* keys;    // unit letter, value, Enter; twice
-  float stored;        // the single the result rounds down to, before any microfarad division
-  const char* line;    // row 14 from column 3, trailing blanks removed
+  const char* keys;  // unit letter, value, Enter; twice
+  float stored;      // the single the result rounds down to, before any microfarad division
+  const char* line;  // row 14 from column 3, trailing blanks removed
 };
 
 void expect_rows(const FakeHost& host, const Worked& w, const char* heading) {
@@ -146,10 +146,8 @@ TEST(QuantityTable, ConstantsAreTheNearestSingles) {
   EXPECT_EQ(c.named.factor, 999999995904.0f);
   EXPECT_LT(static_cast<double>(c.named.lowest), 0.01);
   EXPECT_EQ(c.unit_prompt, "Capacidad en Micro/Pico   (U/P) ?");
-  EXPECT_EQ(calc::quantity(calc::QuantityKind::Inductance).unit_prompt,
-            "Inductancia en Mili/Micro (M/U) ?");
-  EXPECT_EQ(calc::quantity(calc::QuantityKind::Frequency).unit_prompt,
-            "Frecuencia en Kilo/Mega   (K/M) ?");
+  EXPECT_EQ(calc::quantity(calc::QuantityKind::Inductance).unit_prompt, "Inductancia en Mili/Micro (M/U) ?");
+  EXPECT_EQ(calc::quantity(calc::QuantityKind::Frequency).unit_prompt, "Frecuencia en Kilo/Mega   (K/M) ?");
 }
 
 // Limits are inclusive; values outside them, zero, empty and non-numbers are refused and the
@@ -162,14 +160,22 @@ TEST(QuantityEntry, RangeTestPerUnit) {
     bool accepted;
     const char* name;
   } table[] = {
-      {"1", "P", "0.01", true, "picofaradios"},   {"1", "P", "0.009", false, ""},
-      {"1", "u", "9", true, "microfaradios"},     {"1", "U", "9.5", false, ""},
-      {"1", "P", "9000000", true, "picofaradios"}, {"1", "P", "100", true, "picofaradios"},
-      {"1", "U", "100", false, ""},               {"1", "P", "0", false, ""},
-      {"1", "P", "", false, ""},                  {"1", "P", "abc", false, ""},
-      {"1", "P", "-5", false, ""},                {"2", "K", "0.018", true, "Kiloherz"},
-      {"2", "m", "5000", true, "Megaherz"},       {"2", "M", "5000.1", false, ""},
-      {"2", "M", "0.000018", true, "Megaherz"},   {"2", "k", "5000000", true, "Kiloherz"},
+      {"1", "P", "0.01", true, "picofaradios"},
+      {"1", "P", "0.009", false, ""},
+      {"1", "u", "9", true, "microfaradios"},
+      {"1", "U", "9.5", false, ""},
+      {"1", "P", "9000000", true, "picofaradios"},
+      {"1", "P", "100", true, "picofaradios"},
+      {"1", "U", "100", false, ""},
+      {"1", "P", "0", false, ""},
+      {"1", "P", "", false, ""},
+      {"1", "P", "abc", false, ""},
+      {"1", "P", "-5", false, ""},
+      {"2", "K", "0.018", true, "Kiloherz"},
+      {"2", "m", "5000", true, "Megaherz"},
+      {"2", "M", "5000.1", false, ""},
+      {"2", "M", "0.000018", true, "Megaherz"},
+      {"2", "k", "5000000", true, "Kiloherz"},
   };
   for (const Case& t : table) {
     SCOPED_TRACE(std::string(t.menu) + t.letter + t.value);
@@ -179,7 +185,7 @@ TEST(QuantityEntry, RangeTestPerUnit) {
     if (t.accepted) {
       EXPECT_EQ(cells(s, 7, 28, 27 + static_cast<int>(std::strlen(t.name))), t.name);
       EXPECT_EQ(s.at(7, 3).attribute, 3);  // the label is still the first one, in cyan
-      EXPECT_NE(row_text(s, 9), "");      // the second quantity's prompt is up
+      EXPECT_NE(row_text(s, 9), "");       // the second quantity's prompt is up
     } else {
       EXPECT_EQ(row_text(s, 7), "  Entre el valor =");
       EXPECT_EQ(s.at(7, 3).attribute, 7);  // printed again in light grey
@@ -230,8 +236,9 @@ TEST(QuantityEntry, StopsNameTheirEntryLine) {
     host.keys.type(std::string(" ") + t.keys).then_end_of_input();
     const int status = console::start_program(host.console, flow::start);
     EXPECT_EQ(status, t.status);
-    EXPECT_NE(host.outside.standard_output.find(std::string("\r\n") + t.message + "of module SINTO    at address "),
-              std::string::npos)
+    EXPECT_NE(
+        host.outside.standard_output.find(std::string("\r\n") + t.message + "of module SINTO    at address "),
+        std::string::npos)
         << host.outside.standard_output;
   }
 }

@@ -140,7 +140,8 @@ Ext nearest_power_of_ten(int n) {
 Ext power_of_ten(int n) {
   static const std::vector<Ext> table = [] {
     std::vector<Ext> t;
-    for (int k = -346; k <= 346; ++k) t.push_back(k % 8 == 0 || (k > -8 && k < 8) ? nearest_power_of_ten(k) : Ext{});
+    for (int k = -346; k <= 346; ++k)
+      t.push_back(k % 8 == 0 || (k > -8 && k < 8) ? nearest_power_of_ten(k) : Ext{});
     return t;
   }();
   return table[static_cast<std::size_t>(n + 346)];

@@ -29,17 +29,27 @@ TEST(StopReport, EachFormByteForByte) {
   };
   const std::string overflow_location = console::code_location(Site::kToSingle, 1042);
   const Case cases[] = {
-      {"overflow at the first frequency entry", {StopKind::kError, 6, Site::kToSingle, 0}, 1042,
+      {"overflow at the first frequency entry",
+       {StopKind::kError, 6, Site::kToSingle, 0},
+       1042,
        "\r\nOverflow in line 1042 of module SINTO    at address " + overflow_location + "\r\n"},
-      {"an error number without a text", {StopKind::kError, 200, Site::kNone, 0}, 7,
-       "\r\nUnprintable error in line 7 of module SINTO    at address " + console::code_location(Site::kNone, 7) +
-           "\r\n"},
+      {"an error number without a text",
+       {StopKind::kError, 200, Site::kNone, 0},
+       7,
+       "\r\nUnprintable error in line 7 of module SINTO    at address " +
+           console::code_location(Site::kNone, 7) + "\r\n"},
       {"break", {StopKind::kBreak, console::kBreakCode, Site::kNone, 0}, 590, "*Break*"},
-      {"start-up stop", {StopKind::kError, console::kRequiresVersionCode, Site::kStartUp, 0}, 0,
+      {"start-up stop",
+       {StopKind::kError, console::kRequiresVersionCode, Site::kStartUp, 0},
+       0,
        "\r\nRequires DOS 2.10 or later\r\n"},
-      {"out of memory at start-up", {StopKind::kError, console::kOutOfMemoryCode, Site::kStartUp, 0}, 0,
+      {"out of memory at start-up",
+       {StopKind::kError, console::kOutOfMemoryCode, Site::kStartUp, 0},
+       0,
        "\r\nOut of memory\r\n"},
-      {"arithmetic support missing", {StopKind::kArithmeticSupport, 0, Site::kStartUp, 0}, 0,
+      {"arithmetic support missing",
+       {StopKind::kArithmeticSupport, 0, Site::kStartUp, 0},
+       0,
        "\r\nrun-time error R6002\r\n- floating point not loaded\r\n"},
   };
   for (const Case& c : cases) {
@@ -50,13 +60,25 @@ TEST(StopReport, EachFormByteForByte) {
 
 TEST(StopReport, MessageCatalogue) {
   const std::pair<int, const char*> texts[] = {
-      {5, "Illegal function call"}, {6, "Overflow"},        {7, "Out of memory"},
-      {11, "Division by zero"},     {13, "Type mismatch"},  {24, "Device timeout"},
-      {25, "Device fault"},         {27, "Out of paper"},   {57, "Device I/O error"},
-      {62, "Input past end of file"}, {68, "Device unavailable"}, {70, "Permission denied"},
-      {71, "Disk not ready"},       {72, "Disk-media error"}, {1, "Unprintable error"},
-      {255, "Unprintable error"},   {0x9801, "Error during run-time initialization"},
-      {0x9803, "DOS memory-arena error"}, {0x9804, "Far heap corrupt"},
+      {5, "Illegal function call"},
+      {6, "Overflow"},
+      {7, "Out of memory"},
+      {11, "Division by zero"},
+      {13, "Type mismatch"},
+      {24, "Device timeout"},
+      {25, "Device fault"},
+      {27, "Out of paper"},
+      {57, "Device I/O error"},
+      {62, "Input past end of file"},
+      {68, "Device unavailable"},
+      {70, "Permission denied"},
+      {71, "Disk not ready"},
+      {72, "Disk-media error"},
+      {1, "Unprintable error"},
+      {255, "Unprintable error"},
+      {0x9801, "Error during run-time initialization"},
+      {0x9803, "DOS memory-arena error"},
+      {0x9804, "Far heap corrupt"},
   };
   for (const auto& [code, text] : texts) {
     SCOPED_TRACE(code);
@@ -67,14 +89,16 @@ TEST(StopReport, MessageCatalogue) {
 TEST(StopReport, LocationsAreStableAndDistinctPerSite) {
   EXPECT_EQ(console::code_location(Site::kReadNumber, 2022), console::code_location(Site::kReadNumber, 2022));
   std::set<std::string> seen;
-  const Site sites[] = {Site::kPrinter, Site::kReadNumber, Site::kToSingle, Site::kLineEntry, Site::kSetColours};
+  const Site sites[] = {Site::kPrinter, Site::kReadNumber, Site::kToSingle, Site::kLineEntry,
+                        Site::kSetColours};
   const int lines[] = {10, 590, 1042, 1142, 2022, 2222, 3020, 3122, 9545};
   for (Site site : sites) {
     for (int line : lines) {
       const std::string location = console::code_location(site, line);
       ASSERT_EQ(location.size(), 9u);
       EXPECT_EQ(location[4], ':');
-      for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) EXPECT_TRUE(isdigit(location[i]) || (location[i] >= 'A' && location[i] <= 'F'));
+      for (int i : {0, 1, 2, 3, 5, 6, 7, 8})
+        EXPECT_TRUE(isdigit(location[i]) || (location[i] >= 'A' && location[i] <= 'F'));
       EXPECT_TRUE(seen.insert(location).second) << location;
     }
   }
@@ -183,7 +207,15 @@ TEST(StartProgram, BreakDuringTheKeyPromptDoesNotEndTheWait) {
 TEST(StartProgram, PauseHoldsUntilAKeyOtherThanInsertAndBreakOnlyEndsIt) {
   {
     FakeHost host;  // pause, Insert (ignored), q ends the pause and is dropped; then Break stops
-    host.keys.event(KeyEvent::Kind::kPause).gap().extended(82).gap().type("q").gap().event(KeyEvent::Kind::kBreak).gap().type("k");
+    host.keys.event(KeyEvent::Kind::kPause)
+        .gap()
+        .extended(82)
+        .gap()
+        .type("q")
+        .gap()
+        .event(KeyEvent::Kind::kBreak)
+        .gap()
+        .type("k");
     EXPECT_EQ(run_with(host, break_request), 130);
     EXPECT_TRUE(host.console.queue.empty());
   }
@@ -192,7 +224,13 @@ TEST(StartProgram, PauseHoldsUntilAKeyOtherThanInsertAndBreakOnlyEndsIt) {
     host.keys.event(KeyEvent::Kind::kPause).gap().event(KeyEvent::Kind::kBreak).gap().type("w");
     EXPECT_EQ(run_with(host, break_request), 128 + testing_support::kScriptEnded);
     FakeHost twice;
-    twice.keys.event(KeyEvent::Kind::kPause).gap().event(KeyEvent::Kind::kBreak).gap().event(KeyEvent::Kind::kBreak).gap().type("k");
+    twice.keys.event(KeyEvent::Kind::kPause)
+        .gap()
+        .event(KeyEvent::Kind::kBreak)
+        .gap()
+        .event(KeyEvent::Kind::kBreak)
+        .gap()
+        .type("k");
     EXPECT_EQ(run_with(twice, break_request), 130);
   }
 }
@@ -235,9 +273,9 @@ TEST(StartProgram, PrinterEchoCopiesPrintedCharacters) {
 }
 
 TEST(StartProgram, PrinterFailuresStopWithTheMatchingError) {
-  const std::pair<int, int> cases[] = {{ENODEV, 68}, {ENXIO, 68},  {ENOENT, 68}, {EBUSY, 24},
-                                       {EAGAIN, 24}, {ETIMEDOUT, 24}, {EIO, 25},  {ENOSPC, 27},
-                                       {EACCES, 70}, {EPERM, 70},  {EROFS, 70},  {EINVAL, 57}};
+  const std::pair<int, int> cases[] = {{ENODEV, 68}, {ENXIO, 68},     {ENOENT, 68}, {EBUSY, 24},
+                                       {EAGAIN, 24}, {ETIMEDOUT, 24}, {EIO, 25},    {ENOSPC, 27},
+                                       {EACCES, 70}, {EPERM, 70},     {EROFS, 70},  {EINVAL, 57}};
   for (const auto& [error_number, status] : cases) {
     SCOPED_TRACE(error_number);
     FakeHost host;
@@ -245,14 +283,16 @@ TEST(StartProgram, PrinterFailuresStopWithTheMatchingError) {
     host.outside.stdin_terminal = false;
     host.outside.printer_errno = error_number;
     host.keys.event(KeyEvent::Kind::kPrinterEcho);
-    EXPECT_EQ(run_with(host, [](console::Console& c) {
-                console::statement(c, 70);
-                console::print_text(c, "Hi", true);
-                console::end_program();
-              }),
+    EXPECT_EQ(run_with(host,
+                       [](console::Console& c) {
+                         console::statement(c, 70);
+                         console::print_text(c, "Hi", true);
+                         console::end_program();
+                       }),
               status);
     // The first printed text fails; the report names its line and never goes to the printer.
-    EXPECT_NE(host.outside.standard_output.find(" in line 40 of module SINTO    at address "), std::string::npos);
+    EXPECT_NE(host.outside.standard_output.find(" in line 40 of module SINTO    at address "),
+              std::string::npos);
     EXPECT_EQ(host.outside.printed, "");
   }
 }

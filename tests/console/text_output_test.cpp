@@ -124,7 +124,9 @@ TEST(PrintText, WrapLineEndAndScroll) {
        },
        14, 2,
        [](const console::Screen& s) {
-         EXPECT_EQ(cells(s, 12, 1, 11), std::string("\xFF\xC9\xCD\xBB\xBA\xC8\xBC\x08\x7F\x00" "a", 11));
+         EXPECT_EQ(cells(s, 12, 1, 11), std::string("\xFF\xC9\xCD\xBB\xBA\xC8\xBC\x08\x7F\x00"
+                                                    "a",
+                                                    11));
          EXPECT_EQ(s.at(13, 1).code, 'b');
          EXPECT_EQ(s.at(14, 1).code, 'c');
        }},

@@ -12,12 +12,12 @@ namespace {
 
 struct WorkedRow {
   const char* name;
-  const char* menu;      // menu key
-  const char* keys;      // unit letter, value, Enter; twice
-  const char* heading;   // row 4 from column 3
-  const char* first;     // row 7 from column 3 once accepted
-  const char* second;    // row 10 from column 3 once accepted
-  const char* result;    // row 14 from column 3
+  const char* menu;     // menu key
+  const char* keys;     // unit letter, value, Enter; twice
+  const char* heading;  // row 4 from column 3
+  const char* first;    // row 7 from column 3 once accepted
+  const char* second;   // row 10 from column 3 once accepted
+  const char* result;   // row 14 from column 3
 };
 
 const WorkedRow kWorked[] = {
@@ -156,7 +156,8 @@ TEST(ValueTooLarge, StopsWithTheReportNamingItsEntryLine) {
   PtySession s(with_shell_screen());
   reach_menu(s);
   s.type("1P1E39\r");
-  ASSERT_TRUE(s.wait_for_text(9, 1, "Overflow in line 1042 of module SINTO    at address ")) << s.view().dump();
+  ASSERT_TRUE(s.wait_for_text(9, 1, "Overflow in line 1042 of module SINTO    at address "))
+      << s.view().dump();
   ASSERT_TRUE(s.wait_for_text(11, 1, "Hit any key to return to system")) << s.view().dump();
   // Keys typed during the prompt's short pause are discarded; wait it out before answering.
   s.settle(400ms);

@@ -25,18 +25,106 @@ constexpr std::uint32_t kDefaultSeed = 20240607;
 // Linux forms, function keys, modified keys, the keyboard-protocol and modifyOtherKeys forms, the
 // request chords, Alt keys, the ambiguous prefixes, and sequences cut short.
 const std::vector<std::string> kSequences = {
-    "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD",
-    "\x1b[H", "\x1b[F", "\x1bOH", "\x1bOF", "\x1b[1~", "\x1b[4~", "\x1b[7~", "\x1b[8~",
-    "\x1b[2~", "\x1b[3~", "\x1b[5~", "\x1b[6~", "\x1b[1;5D", "\x1b[1;5C", "\x1b[1;5A", "\x1b[1;5H",
-    "\x1b[1;5F", "\x1b[5;5~", "\x1b[6;5~", "\x1b[1;3D", "\x1b[1;2C", "\x1b[Z", "\x1b\t", "\x1bOP",
-    "\x1bOQ", "\x1bOR", "\x1bOS", "\x1b[15~", "\x1b[17~", "\x1b[21~", "\x1b[23~", "\x1b[24~",
-    "\x1b[1;2P", "\x1b[1;5Q", "\x1b[13;3~", "\x1b[25~", "\x1b[34~", "\x1b[[A", "\x1b[[E", "\x1b[E",
-    "\x1bOE", "\x1bOM", "\x1bO5M", "\x1bOp", "\x1bOy", "\x1bOk", "\x1b[57362u", "\x1b[57362;5u",
-    "\x1b[57361;5u", "\x1b[57411;5u", "\x1b[13;5u", "\x1b[127;5u", "\x1b[27u", "\x1b[45;5u", "\x1b[99;7u",
-    "\x1b[115;7u", "\x1b[97;129u", "\x1b[1;133D", "\x1b[27;5;13~", "\x1b[27;5;9~", "\x1b\x03", "\x1b\x13",
-    "\x1b\x10", "\x1b" "a", "\x1bZ", "\x1b" "1", "\x1b-", "\x1b=", "\x1b\r", "\x1b\x7f", "\x1bO", "\x1bP",
-    "\x1b[", "\x1b\x1b[1~", "\x1b[1;", "\x1b[?1;2c", "\x1bP1$r2 q\x1b\\", "\x1b]0;x\x07", "\x1b[200~",
-    "é", "ñ", "½", "²", "⌂", "─", "╬", "€", "\xc3", "\xe2\x94", "\xff",
+    "\x1b[A",
+    "\x1b[B",
+    "\x1b[C",
+    "\x1b[D",
+    "\x1bOA",
+    "\x1bOB",
+    "\x1bOC",
+    "\x1bOD",
+    "\x1b[H",
+    "\x1b[F",
+    "\x1bOH",
+    "\x1bOF",
+    "\x1b[1~",
+    "\x1b[4~",
+    "\x1b[7~",
+    "\x1b[8~",
+    "\x1b[2~",
+    "\x1b[3~",
+    "\x1b[5~",
+    "\x1b[6~",
+    "\x1b[1;5D",
+    "\x1b[1;5C",
+    "\x1b[1;5A",
+    "\x1b[1;5H",
+    "\x1b[1;5F",
+    "\x1b[5;5~",
+    "\x1b[6;5~",
+    "\x1b[1;3D",
+    "\x1b[1;2C",
+    "\x1b[Z",
+    "\x1b\t",
+    "\x1bOP",
+    "\x1bOQ",
+    "\x1bOR",
+    "\x1bOS",
+    "\x1b[15~",
+    "\x1b[17~",
+    "\x1b[21~",
+    "\x1b[23~",
+    "\x1b[24~",
+    "\x1b[1;2P",
+    "\x1b[1;5Q",
+    "\x1b[13;3~",
+    "\x1b[25~",
+    "\x1b[34~",
+    "\x1b[[A",
+    "\x1b[[E",
+    "\x1b[E",
+    "\x1bOE",
+    "\x1bOM",
+    "\x1bO5M",
+    "\x1bOp",
+    "\x1bOy",
+    "\x1bOk",
+    "\x1b[57362u",
+    "\x1b[57362;5u",
+    "\x1b[57361;5u",
+    "\x1b[57411;5u",
+    "\x1b[13;5u",
+    "\x1b[127;5u",
+    "\x1b[27u",
+    "\x1b[45;5u",
+    "\x1b[99;7u",
+    "\x1b[115;7u",
+    "\x1b[97;129u",
+    "\x1b[1;133D",
+    "\x1b[27;5;13~",
+    "\x1b[27;5;9~",
+    "\x1b\x03",
+    "\x1b\x13",
+    "\x1b\x10",
+    "\x1b"
+    "a",
+    "\x1bZ",
+    "\x1b"
+    "1",
+    "\x1b-",
+    "\x1b=",
+    "\x1b\r",
+    "\x1b\x7f",
+    "\x1bO",
+    "\x1bP",
+    "\x1b[",
+    "\x1b\x1b[1~",
+    "\x1b[1;",
+    "\x1b[?1;2c",
+    "\x1bP1$r2 q\x1b\\",
+    "\x1b]0;x\x07",
+    "\x1b[200~",
+    "é",
+    "ñ",
+    "½",
+    "²",
+    "⌂",
+    "─",
+    "╬",
+    "€",
+    "\xc3",
+    "\xe2\x94",
+    "\xff",
 };
 
 // One key (or a few bytes) drawn from a mix weighted towards what moves the program along.
@@ -142,18 +230,20 @@ SessionResult run_session(std::uint32_t seed) {
     const bool only_echo = status.exited && tail != std::string::npos &&
                            out.find('\x1b', tail + kGiveBackTail.size()) == std::string::npos;
     const std::size_t last_escape = out.rfind('\x1b');
-    const std::string_view after_last = std::string_view(out).substr(last_escape == std::string::npos ? 0 : last_escape);
-    const bool flushed = status.exited && tail == std::string::npos &&
-                         (after_last.find("^C") != std::string::npos || after_last.find("^\\") != std::string::npos ||
-                          after_last.find("^Z") != std::string::npos);
+    const std::string_view after_last =
+        std::string_view(out).substr(last_escape == std::string::npos ? 0 : last_escape);
+    const bool flushed =
+        status.exited && tail == std::string::npos &&
+        (after_last.find("^C") != std::string::npos || after_last.find("^\\") != std::string::npos ||
+         after_last.find("^Z") != std::string::npos);
     if (!flushed && !out.ends_with(kGiveBackTail) && !only_echo) {
       problem("output after the give-back: " + escaped(out.substr(out.size() > 120 ? out.size() - 120 : 0)));
     }
     for (const std::string& what : given_back_problems(s, !flushed)) problem(what);
   }
   if (!result.problems.empty()) {
-    result.problems = "seed " + std::to_string(seed) + ", " + shown.str() + ", keys " + escaped(typed) + "\n" +
-                      result.problems;
+    result.problems = "seed " + std::to_string(seed) + ", " + shown.str() + ", keys " + escaped(typed) +
+                      "\n" + result.problems;
   }
   return result;
 }
@@ -194,9 +284,9 @@ TEST(Monkey, RandomKeysNeverCrashTheProgramOrLeaveTheTerminalChanged) {
   for (std::thread& t : threads) t.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
-  std::cout << "monkey: " << kSessions << " sessions from seed " << seed << ", " << keys << " keys, " << workers
-            << " at a time, " << seconds << " s; ended by their keys " << endings[0] << ", by SIGTERM "
-            << endings[1] << ", by a closed terminal " << endings[2] << "\n";
+  std::cout << "monkey: " << kSessions << " sessions from seed " << seed << ", " << keys << " keys, "
+            << workers << " at a time, " << seconds << " s; ended by their keys " << endings[0]
+            << ", by SIGTERM " << endings[1] << ", by a closed terminal " << endings[2] << "\n";
   RecordProperty("sessions", kSessions);
   RecordProperty("seconds", std::to_string(seconds));
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << kSessions << " sessions went wrong";

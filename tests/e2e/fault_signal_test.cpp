@@ -11,7 +11,9 @@ struct StateAndSignal {
   int signal;
 };
 
-void PrintTo(const StateAndSignal& c, std::ostream* out) { *out << c.state->name << " " << signal_name(c.signal); }
+void PrintTo(const StateAndSignal& c, std::ostream* out) {
+  *out << c.state->name << " " << signal_name(c.signal);
+}
 
 std::vector<StateAndSignal> every_state_with(std::initializer_list<int> signals) {
   std::vector<StateAndSignal> cases;

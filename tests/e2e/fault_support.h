@@ -65,7 +65,9 @@ inline const std::vector<WaitingState>& waiting_states() {
 }
 
 // Failure messages name the state, not its address.
-inline void PrintTo(const WaitingState* state, std::ostream* out) { *out << state->name; }
+inline void PrintTo(const WaitingState* state, std::ostream* out) {
+  *out << state->name;
+}
 
 // A name gtest accepts: letters, digits and underscores.
 inline std::string test_name(std::string name) {

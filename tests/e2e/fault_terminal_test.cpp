@@ -63,7 +63,9 @@ struct ClosedOutputCase {
   ExitStatus status;
 };
 
-void PrintTo(const ClosedOutputCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ClosedOutputCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ClosedOutputRun {
  public:

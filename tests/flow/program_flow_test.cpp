@@ -17,7 +17,9 @@ std::string cells_text(const console::Screen& s, int row, int from, int to) {
   return text;
 }
 
-int run(FakeHost& host) { return console::start_program(host.console, flow::start); }
+int run(FakeHost& host) {
+  return console::start_program(host.console, flow::start);
+}
 
 TEST(ProgramFlow, TitleScreenCellsAndColours) {
   FakeHost host;

@@ -139,7 +139,8 @@ struct FakeHost {
   // One row of the Screen as text (codes as chars), for golden comparisons.
   std::string row_text(int row) const {
     std::string text;
-    for (const console::Cell& cell : console.screen.cells[row - 1]) text.push_back(static_cast<char>(cell.code));
+    for (const console::Cell& cell : console.screen.cells[row - 1])
+      text.push_back(static_cast<char>(cell.code));
     return text;
   }
 };
