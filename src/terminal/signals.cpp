@@ -61,6 +61,32 @@ void install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &action, nullptr);
 }
 
+// pipe2 is not in POSIX (macOS lacks it): a plain pipe, then each end set close-on-exec and
+// non-blocking.
+bool open_signal_pipe(int fds[2]) {
+  if (pipe(fds) != 0) return false;
+  for (int i = 0; i < 2; ++i) {
+    const int status = fcntl(fds[i], F_GETFL);
+    if (status < 0 || fcntl(fds[i], F_SETFL, status | O_NONBLOCK) != 0 ||
+        fcntl(fds[i], F_SETFD, FD_CLOEXEC) != 0) {
+      close(fds[0]);
+      close(fds[1]);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The stack room a signal handler needs: the running system's figure where it can be asked
+// (_SC_SIGSTKSZ is missing in musl, macOS and the BSDs), else the compile-time one.
+std::size_t signal_stack_room() {
+#ifdef _SC_SIGSTKSZ
+  const long room = sysconf(_SC_SIGSTKSZ);
+  if (room > 0) return static_cast<std::size_t>(room);
+#endif
+  return SIGSTKSZ;
+}
+
 void restore_at_exit() {
   emergency_restore();
 }
@@ -77,7 +103,7 @@ void restore_at_exit() {
 int install_signal_pipe() {
   if (g_pipe_read < 0) {
     int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
+    if (!open_signal_pipe(fds)) return -1;
     g_pipe_read = fds[0];
     g_pipe_write = fds[1];
   }
@@ -98,10 +124,10 @@ void install_fatal_restore() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  const long room = sysconf(_SC_SIGSTKSZ);
-  const std::size_t size = static_cast<std::size_t>(room > 0 ? room : 0) + 64 * 1024;
-  // Left uninitialised: its pages cost no memory until a fatal signal runs on them.
-  static const std::unique_ptr<char[]> stack = std::make_unique_for_overwrite<char[]>(size);
+  const std::size_t size = signal_stack_room() + std::size_t{64} * 1024;
+  // Left uninitialised (new without a value): its pages cost no memory until a fatal signal
+  // runs on them.
+  static const std::unique_ptr<char[]> stack(new char[size]);
   stack_t alternate{};
   alternate.ss_sp = stack.get();
   alternate.ss_size = size;
