@@ -1,5 +1,6 @@
 #include "console/keyboard.h"
 
+#include "console/key_codes.h"
 #include "console/stop.h"
 
 namespace console {
@@ -10,7 +11,7 @@ namespace {
 constexpr std::size_t kQueueLimit = 4096;
 
 bool is_insert(const Text& key) {
-  return key.size() == 2 && key[0] == '\0' && code_at(key, 1) == kInsertScanCode;
+  return key.size() == 2 && key[0] == '\0' && code_at(key, 1) == scan::kInsert;
 }
 
 }  // namespace

@@ -6,9 +6,6 @@
 
 namespace console {
 
-// Scan codes the console itself tests for.
-constexpr int kInsertScanCode = 82;
-
 // Moves every event the KeySource has delivered into the console, in order, without waiting:
 // keys into the queue, requests into the pending flags. A pause lasts until the next key other
 // than Insert (that key is dropped) or a Break (which then only ends the pause).

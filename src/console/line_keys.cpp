@@ -1,5 +1,6 @@
 #include "console/line_keys.h"
 
+#include "console/key_codes.h"
 #include "console/text.h"
 
 namespace console {
@@ -28,18 +29,38 @@ struct ScanRange {
   LineEdit edit;
 };
 
+constexpr ScanRange single(int scan_code, LineEdit edit) {
+  return {scan_code, scan_code, edit};
+}
+
 constexpr ScanRange kScanRanges[] = {
-    {75, 75, E::kLeft},         {77, 77, E::kRight},   {71, 71, E::kHome},       {79, 79, E::kEnd},
-    {82, 82, E::kToggleInsert}, {83, 83, E::kDelete},  {115, 115, E::kWordLeft}, {116, 116, E::kWordRight},
-    {117, 117, E::kEraseToEnd}, {59, 68, E::kIgnored}, {133, 134, E::kIgnored},  // F1-F10, F11, F12
-    {72, 72, E::kBell},         {80, 80, E::kBell},                              // Up, Down
-    {118, 119, E::kBell},       {73, 73, E::kBell},                              // Ctrl-PgDn, Ctrl-Home; PgUp
-    {81, 81, E::kBell},         {132, 132, E::kBell},                            // PgDn, Ctrl-PgUp
-    {15, 15, E::kBell},         {3, 3, E::kBell},                                // Shift-Tab, Ctrl-2
-    {114, 114, E::kBell},       {120, 131, E::kBell},  // Ctrl-PrtSc; Alt-1 to Alt-equals
-    {84, 113, E::kBell},        {135, 140, E::kBell},  // Shift/Ctrl/Alt-F1-F10; F11/F12 with them
-    {16, 25, E::kBell},         {30, 38, E::kBell},    // Alt-Q to Alt-P; Alt-A to Alt-L
-    {44, 50, E::kBell},                                // Alt-Z to Alt-M
+    single(scan::kLeft, E::kLeft),
+    single(scan::kRight, E::kRight),
+    single(scan::kHome, E::kHome),
+    single(scan::kEnd, E::kEnd),
+    single(scan::kInsert, E::kToggleInsert),
+    single(scan::kDelete, E::kDelete),
+    single(scan::kCtrlLeft, E::kWordLeft),
+    single(scan::kCtrlRight, E::kWordRight),
+    single(scan::kCtrlEnd, E::kEraseToEnd),
+    {scan::kF1, scan::kF10, E::kIgnored},
+    {scan::kF11, scan::kF12, E::kIgnored},
+    single(scan::kUp, E::kBell),
+    single(scan::kDown, E::kBell),
+    single(scan::kCtrlPageDown, E::kBell),
+    single(scan::kCtrlHome, E::kBell),
+    single(scan::kPageUp, E::kBell),
+    single(scan::kPageDown, E::kBell),
+    single(scan::kCtrlPageUp, E::kBell),
+    single(scan::kShiftTab, E::kBell),
+    single(scan::kNull, E::kBell),
+    single(scan::kCtrlPrintScreen, E::kBell),
+    {scan::kAlt1, scan::kAltEquals, E::kBell},
+    {scan::kShiftF1, scan::kAltF10, E::kBell},   // Shift-, Ctrl- and Alt-F1 to F10
+    {scan::kShiftF11, scan::kAltF12, E::kBell},  // F11 and F12 with Shift, Ctrl or Alt
+    {scan::kAltQ, scan::kAltP, E::kBell},
+    {scan::kAltA, scan::kAltL, E::kBell},
+    {scan::kAltZ, scan::kAltM, E::kBell},
 };
 
 constexpr std::array<LineEdit, 256> build_scan_table() {
@@ -59,7 +80,6 @@ constexpr LineEdit kEndsInsertMode[] = {
     E::kEnter,    E::kEnd,   E::kClearLine,  E::kRight,     E::kLeft,
 };
 
-constexpr int kDiscardedCharacter = 253;
 constexpr int kNullTypedAs = 254;
 
 }  // namespace
@@ -69,7 +89,7 @@ LineEdit line_edit_of(std::string_view key, bool from_keyboard) {
   if (key.size() != 1) return E::kDiscarded;
   const int code = code_at(key, 0);
   if (code < 32) return kControlKeys[code];
-  if (code == kDiscardedCharacter && from_keyboard) return E::kDiscarded;
+  if (code == kKeyboardDiscardedCharacter && from_keyboard) return E::kDiscarded;
   return E::kType;
 }
 

@@ -32,7 +32,7 @@ enum class LineEdit : std::uint8_t {
 };
 
 // What a key does in line entry. from_keyboard false means piped input: every byte is the
-// character with its code there (253 included), where the keyboard never delivers 253.
+// character with its code there, 253 included (see kKeyboardDiscardedCharacter in key_codes.h).
 // Byte 0 is typed as character 254 (see typed_code).
 LineEdit line_edit_of(std::string_view key, bool from_keyboard);
 
