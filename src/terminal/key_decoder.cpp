@@ -2,17 +2,37 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "console/cp437.h"
+#include "console/key_codes.h"
 #include "console/text.h"
 
 namespace terminal {
 
-namespace {
-
 using console::extended_key;
 using console::Text;
 using EventKind = console::KeyEvent::Kind;
+namespace scan = console::scan;
+
+// What one press of a key with its modifiers gives.
+enum class Gives : std::uint8_t {
+  kNothing,            // the key is discarded
+  kCharacter,          // the character code
+  kOwnCharacter,       // the character the key itself stands for (a numeric-pad key)
+  kExtended,           // code 0 and the scan code
+  kBreak,              // the Break request
+  kPause,              // the pause request
+  kPrinterEcho,        // the printer-echo request, no key text
+  kPrinterEchoAndKey,  // the printer-echo request and the key text of Ctrl-PrtSc
+};
+
+struct KeyAction {
+  Gives gives = Gives::kNothing;
+  int code = 0;
+};
+
+namespace {
 
 // A unit fed to the escape-sequence stage: an ASCII byte as itself, a character with a code page
 // 437 code (from UTF-8, or a byte 128-255 without UTF-8) as kCharacterBase + code, and a character
@@ -21,8 +41,9 @@ constexpr int kCharacterBase = 256;
 constexpr int kDropped = -1;
 
 constexpr int kEsc = 0x1B;
-constexpr std::size_t kParamLimit = 32;  // no key sequence comes near it
-constexpr std::size_t kDcsLimit = 64;    // the longest reply the layer asks for is a few bytes
+constexpr std::size_t kParamLimit = 32;    // no key sequence comes near it
+constexpr std::size_t kSs3ParamLimit = 3;  // an SS3 carries one modifier digit
+constexpr std::size_t kDcsLimit = 64;      // the longest reply the layer asks for is a few bytes
 
 // Modifier bits, as the terminal's parameter minus 1.
 constexpr int kShift = 1;
@@ -31,10 +52,10 @@ constexpr int kCtrl = 4;
 constexpr int kSuperHyperMeta = 8 | 16 | 32;  // no PC key has them: such presses are discarded
 constexpr int kLockBits = 64 | 128;           // Caps Lock and Num Lock: ignored
 
-// The keys a terminal reports, before the modifiers pick the key text.
+// The keys a terminal reports, before the modifiers pick the key text. Grouped by kind, each kind
+// a range the tables below follow in order.
 enum Key : int {
-  kCharacter,  // a character key: the character says which
-  kKeypad,     // a character key of the numeric pad (digits, + - . / = ,)
+  // Cursor and editing keys.
   kUp,
   kDown,
   kRight,
@@ -46,6 +67,7 @@ enum Key : int {
   kDelete,
   kPageUp,
   kPageDown,
+  // Function keys.
   kF1,
   kF2,
   kF3,
@@ -58,6 +80,7 @@ enum Key : int {
   kF10,
   kF11,
   kF12,
+  // Keys with a meaning of their own.
   kTab,
   kEnter,
   kBackspace,
@@ -65,61 +88,139 @@ enum Key : int {
   kPrintScreen,
   kPause,
   kKeypadMultiply,
-  kNoKey,
+  kKeypad,  // a character key of the numeric pad (digits, + - . / = ,)
+  // A character key: the character says which.
+  kCharacter,
 };
 
-// Cursor and editing keys: Shift is ignored, Alt discards, Ctrl picks the Ctrl variant (0: none,
-// the key is discarded).
-struct EditingKey {
-  Key key;
-  int plain;
-  int ctrl;
+// The key text (or request) for each modifier; the first that applies wins: Alt, Ctrl, Shift.
+struct ModifiedKey {
+  KeyAction plain;
+  KeyAction shift;
+  KeyAction ctrl;
+  KeyAction alt;
 };
-constexpr std::array<EditingKey, 11> kEditingKeys = {{
-    {kUp, 72, 0},
-    {kDown, 80, 0},
-    {kRight, 77, 116},
-    {kLeft, 75, 115},
-    {kBegin, 0, 0},
-    {kHome, 71, 119},
-    {kEnd, 79, 117},
-    {kInsert, 82, 0},
-    {kDelete, 83, 0},
-    {kPageUp, 73, 132},
-    {kPageDown, 81, 118},
+
+constexpr KeyAction kNothing{};
+constexpr KeyAction character(int code) {
+  return {Gives::kCharacter, code};
+}
+constexpr KeyAction extended(int scan_code) {
+  return {Gives::kExtended, scan_code};
+}
+constexpr KeyAction kOwnCharacter{Gives::kOwnCharacter, 0};
+
+// Cursor and editing keys: Shift is ignored, Alt discards, Ctrl picks the Ctrl variant where the
+// key has one and discards the key otherwise.
+constexpr ModifiedKey editing(int plain, int ctrl = 0) {
+  return {extended(plain), extended(plain), ctrl == 0 ? kNothing : extended(ctrl), kNothing};
+}
+constexpr std::array<ModifiedKey, kF1 - kUp> kEditingKeys = {{
+    editing(scan::kUp),
+    editing(scan::kDown),
+    editing(scan::kRight, scan::kCtrlRight),
+    editing(scan::kLeft, scan::kCtrlLeft),
+    {},  // kBegin: no key text at all
+    editing(scan::kHome, scan::kCtrlHome),
+    editing(scan::kEnd, scan::kCtrlEnd),
+    editing(scan::kInsert),
+    editing(scan::kDelete),
+    editing(scan::kPageUp, scan::kCtrlPageUp),
+    editing(scan::kPageDown, scan::kCtrlPageDown),
 }};
 
-// Function keys: the scan code for each modifier, Alt before Ctrl before Shift.
-struct FunctionKey {
-  int plain;
-  int shift;
-  int ctrl;
-  int alt;
-};
-constexpr std::array<FunctionKey, 12> kFunctionKeys = {{
-    {59, 84, 94, 104},
-    {60, 85, 95, 105},
-    {61, 86, 96, 106},
-    {62, 87, 97, 107},
-    {63, 88, 98, 108},
-    {64, 89, 99, 109},
-    {65, 90, 100, 110},
-    {66, 91, 101, 111},
-    {67, 92, 102, 112},
-    {68, 93, 103, 113},
-    {133, 135, 137, 139},
-    {134, 136, 138, 140},
+// Function keys: a scan code for each modifier.
+constexpr ModifiedKey function_key(int plain, int shift, int ctrl, int alt) {
+  return {extended(plain), extended(shift), extended(ctrl), extended(alt)};
+}
+constexpr ModifiedKey numbered_function_key(int n) {  // F1 to F10
+  return function_key(scan::kF1 + n, scan::kShiftF1 + n, scan::kCtrlF1 + n, scan::kAltF1 + n);
+}
+constexpr std::array<ModifiedKey, kTab - kF1> kFunctionKeys = {{
+    numbered_function_key(0),
+    numbered_function_key(1),
+    numbered_function_key(2),
+    numbered_function_key(3),
+    numbered_function_key(4),
+    numbered_function_key(5),
+    numbered_function_key(6),
+    numbered_function_key(7),
+    numbered_function_key(8),
+    numbered_function_key(9),
+    function_key(scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11),
+    function_key(scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12),
 }};
 
-// Alt with a letter: the letter key's scan code, a to z.
-constexpr std::array<int, 26> kAltLetters = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                             49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-constexpr int kAltDigitOne = 120;  // Alt-1 ... Alt-9, Alt-0, Alt-minus, Alt-equals: 120 ... 131
-constexpr int kAltO = 24;
-constexpr int kAltP = 25;
-constexpr int kShiftTab = 15;
-constexpr int kNullCharacter = 3;  // Ctrl-2
-constexpr int kCtrlPrintScreen = 114;
+// Keys with a meaning of their own. Ctrl-Enter types Ctrl-J and Ctrl-Backspace character 127, as
+// on the PC; Ctrl-PrtSc and Ctrl+keypad-* are the printer-echo request, Pause and Ctrl+Pause the
+// pause and Break requests.
+constexpr KeyAction kBreakAction{Gives::kBreak, 0};
+constexpr KeyAction kPauseAction{Gives::kPause, 0};
+constexpr KeyAction kPrinterEchoAction{Gives::kPrinterEcho, 0};
+constexpr KeyAction kPrinterEchoKeyAction{Gives::kPrinterEchoAndKey, 0};
+constexpr std::array<ModifiedKey, kCharacter - kTab> kSpecialKeys = {{
+    {character('\t'), extended(scan::kShiftTab), kNothing, kNothing},     // kTab
+    {character('\r'), character('\r'), character('\n'), kNothing},        // kEnter
+    {character('\x08'), character('\x08'), character('\x7F'), kNothing},  // kBackspace
+    {character(kEsc), character(kEsc), kNothing, kNothing},               // kEscape
+    {kNothing, kNothing, kPrinterEchoKeyAction, kNothing},                // kPrintScreen
+    {kPauseAction, kPauseAction, kBreakAction, kNothing},                 // kPause
+    {character('*'), character('*'), kPrinterEchoAction, kNothing},       // kKeypadMultiply
+    {kOwnCharacter, kOwnCharacter, kNothing, kNothing},                   // kKeypad
+}};
+
+KeyAction pick(const ModifiedKey& key, int modifiers) {
+  if (modifiers & kAlt) return key.alt;
+  if (modifiers & kCtrl) return key.ctrl;
+  if (modifiers & kShift) return key.shift;
+  return key.plain;
+}
+
+// Character keys with Alt, Ctrl or both, by the character (lower case) up to 127.
+using CharacterTable = std::array<KeyAction, 128>;
+
+constexpr CharacterTable build_alt_characters() {
+  CharacterTable table{};
+  // The letter keys' scan codes follow the keyboard's rows.
+  constexpr struct {
+    std::string_view keys;
+    int first;
+  } kRows[] = {{"qwertyuiop", scan::kAltQ},
+               {"asdfghjkl", scan::kAltA},
+               {"zxcvbnm", scan::kAltZ},
+               {"1234567890-=", scan::kAlt1}};
+  for (const auto& row : kRows) {
+    for (std::size_t i = 0; i < row.keys.size(); ++i) {
+      table[static_cast<unsigned char>(row.keys[i])] = extended(row.first + static_cast<int>(i));
+    }
+  }
+  return table;
+}
+
+constexpr CharacterTable build_ctrl_characters() {
+  CharacterTable table{};
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = character(c - 'a' + 1);
+  table['2'] = table['@'] = table[' '] = extended(scan::kNull);
+  table['['] = character(27);
+  table['\\'] = character(28);
+  table[']'] = character(29);
+  table['6'] = table['^'] = character(30);
+  table['-'] = table['_'] = character(31);
+  return table;
+}
+
+// Ctrl+Alt chords: the fallback keys of the three requests; every other chord is discarded.
+constexpr CharacterTable build_ctrl_alt_characters() {
+  CharacterTable table{};
+  table['c'] = kBreakAction;
+  table['s'] = kPauseAction;
+  table['p'] = kPrinterEchoKeyAction;
+  return table;
+}
+
+constexpr CharacterTable kAltCharacters = build_alt_characters();
+constexpr CharacterTable kCtrlCharacters = build_ctrl_characters();
+constexpr CharacterTable kCtrlAltCharacters = build_ctrl_alt_characters();
 
 // CSI n ~ : the key for n, and whether the code itself means Shift (Shift-F3 ... Shift-F10 as the
 // Linux console and rxvt send them).
@@ -137,11 +238,11 @@ constexpr std::array<TildeKey, 28> kTildeKeys = {{
     {32, kF8, true},       {33, kF9, true},     {34, kF10, true},
 }};
 
-// Final bytes shared by CSI 1;m X and SS3 X, plus the numeric pad's SS3 finals.
+// Final bytes shared by CSI 1;m X and SS3 X.
 struct FinalKey {
   char final_byte;
   Key key;
-  char character;  // for kKeypad and kEnter's pad twin
+  char character;  // for the numeric pad's character keys
 };
 constexpr std::array<FinalKey, 11> kCursorFinals = {{
     {'A', kUp, 0},
@@ -156,13 +257,33 @@ constexpr std::array<FinalKey, 11> kCursorFinals = {{
     {'R', kF3, 0},
     {'S', kF4, 0},
 }};
-constexpr std::array<FinalKey, 20> kKeypadFinals = {{
-    {'M', kEnter, 0},    {'j', kKeypadMultiply, '*'}, {'k', kKeypad, '+'}, {'l', kKeypad, ','},
-    {'m', kKeypad, '-'}, {'n', kKeypad, '.'},         {'o', kKeypad, '/'}, {'X', kKeypad, '='},
-    {'p', kKeypad, '0'}, {'q', kKeypad, '1'},         {'r', kKeypad, '2'}, {'s', kKeypad, '3'},
-    {'t', kKeypad, '4'}, {'u', kKeypad, '5'},         {'v', kKeypad, '6'}, {'w', kKeypad, '7'},
-    {'x', kKeypad, '8'}, {'y', kKeypad, '9'},         {'Z', kTab, 0},      {'G', kBegin, 0},
+// The numeric pad in application keypad mode: SS3 and these finals.
+constexpr std::array<FinalKey, 18> kKeypadFinals = {{
+    {'M', kEnter, 0},
+    {'j', kKeypadMultiply, '*'},
+    {'k', kKeypad, '+'},
+    {'l', kKeypad, ','},
+    {'m', kKeypad, '-'},
+    {'n', kKeypad, '.'},
+    {'o', kKeypad, '/'},
+    {'X', kKeypad, '='},
+    {'p', kKeypad, '0'},
+    {'q', kKeypad, '1'},
+    {'r', kKeypad, '2'},
+    {'s', kKeypad, '3'},
+    {'t', kKeypad, '4'},
+    {'u', kKeypad, '5'},
+    {'v', kKeypad, '6'},
+    {'w', kKeypad, '7'},
+    {'x', kKeypad, '8'},
+    {'y', kKeypad, '9'},
 }};
+
+const FinalKey* find_final(const auto& table, int final_byte) {
+  const auto* found = std::find_if(table.begin(), table.end(),
+                                   [final_byte](const FinalKey& f) { return f.final_byte == final_byte; });
+  return found == table.end() ? nullptr : found;
+}
 
 // Kitty's numbers for the keys of the numeric pad, from 57399 on.
 constexpr int kKittyKeypadFirst = 57399;
@@ -174,32 +295,32 @@ constexpr std::array<FinalKey, 29> kKittyKeypad = {{
     {0, kUp, 0},       {0, kDown, 0},     {0, kPageUp, 0},           {0, kPageDown, 0}, {0, kHome, 0},
     {0, kEnd, 0},      {0, kInsert, 0},   {0, kDelete, 0},           {0, kBegin, 0},
 }};
-constexpr int kKittyPrintScreen = 57361;
-constexpr int kKittyPause = 57362;
 
-// Ctrl with a character that is no letter: the character code it types (0: Ctrl-2, the null).
-struct CtrlCharacter {
-  char character;
-  int code;
+// Other keys a CSI u (or CSI 27;m;k~) reports by number.
+struct NumberedKey {
+  int number;
+  Key key;
 };
-constexpr std::array<CtrlCharacter, 10> kCtrlCharacters = {{
-    {'2', 0},
-    {'@', 0},
-    {' ', 0},
-    {'[', 27},
-    {'\\', 28},
-    {']', 29},
-    {'6', 30},
-    {'^', 30},
-    {'-', 31},
-    {'_', 31},
+constexpr std::array<NumberedKey, 7> kNumberedKeys = {{
+    {13, kEnter},
+    {9, kTab},
+    {8, kBackspace},
+    {127, kBackspace},
+    {27, kEscape},
+    {57361, kPrintScreen},
+    {57362, kPause},
 }};
+
+constexpr int kFirstCharacterNumber = 32;  // CSI u numbers from here on are characters
 
 bool is_digit(int unit) {
   return unit >= '0' && unit <= '9';
 }
 bool is_final(int unit) {
   return unit >= 0x40 && unit <= 0x7E;
+}
+bool is_printable(int unit) {
+  return unit >= 0x20 && unit < 0x7F;
 }
 int lower(int c) {
   return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
@@ -245,6 +366,29 @@ int modifier_bits(int m) {
   return m > 1 ? (m - 1) & ~kLockBits : 0;
 }
 
+bool has_intermediate(std::string_view params) {
+  return std::any_of(params.begin(), params.end(), [](char ch) { return ch >= 0x20 && ch <= 0x2F; });
+}
+
+bool is_private(std::string_view params) {
+  return std::any_of(params.begin(), params.end(),
+                     [](char ch) { return ch == '<' || ch == '=' || ch == '>' || ch == '?'; });
+}
+
+// The body of a DECRQSS reply for the cursor style, "1$r" Ps " q": Ps, if it is one.
+std::optional<int> cursor_style_of(std::string_view body) {
+  if (body.size() < 5 || body.substr(0, 3) != "1$r" || body.substr(body.size() - 2) != " q")
+    return std::nullopt;
+  const std::string_view digits = body.substr(3, body.size() - 5);
+  if (digits.size() >= 4 ||
+      !std::all_of(digits.begin(), digits.end(), [](char ch) { return is_digit(ch); })) {
+    return std::nullopt;
+  }
+  int value = 0;
+  for (char ch : digits) value = value * 10 + (ch - '0');
+  return value;
+}
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(DecoderOptions options) : options_(options) {}
@@ -252,51 +396,7 @@ KeyDecoder::KeyDecoder(DecoderOptions options) : options_(options) {}
 void KeyDecoder::feed(std::string_view bytes, Clock::time_point now) {
   if (std::optional<Clock::time_point> due = deadline(); due && now >= *due) flush();
   held_since_ = now;
-  for (char ch : bytes) {
-    const unsigned char b = static_cast<unsigned char>(ch);
-    if (b < 0x80) {
-      if (utf8_needed_ > 0) {
-        utf8_needed_ = 0;
-        step(kDropped);
-      }
-      step(b);
-    } else if (!options_.utf8) {
-      step(kCharacterBase + b);
-    } else if (utf8_needed_ > 0 && b >= utf8_low_ && b <= utf8_high_) {
-      utf8_code_ = (utf8_code_ << 6) | (b & 0x3F);
-      utf8_low_ = 0x80;
-      utf8_high_ = 0xBF;
-      if (--utf8_needed_ == 0) {
-        const std::optional<int> code = console::unicode_to_cp437(utf8_code_);
-        step(code ? kCharacterBase + *code : kDropped);
-      }
-    } else {
-      if (utf8_needed_ > 0) {
-        utf8_needed_ = 0;
-        step(kDropped);
-      }
-      // A lead byte: its length and the range of the byte after it (no overlongs, no surrogates,
-      // nothing above U+10FFFF).
-      utf8_low_ = 0x80;
-      utf8_high_ = 0xBF;
-      if (b >= 0xC2 && b <= 0xDF) {
-        utf8_needed_ = 1;
-        utf8_code_ = b & 0x1F;
-      } else if (b >= 0xE0 && b <= 0xEF) {
-        utf8_needed_ = 2;
-        utf8_code_ = b & 0x0F;
-        if (b == 0xE0) utf8_low_ = 0xA0;
-        if (b == 0xED) utf8_high_ = 0x9F;
-      } else if (b >= 0xF0 && b <= 0xF4) {
-        utf8_needed_ = 3;
-        utf8_code_ = b & 0x07;
-        if (b == 0xF0) utf8_low_ = 0x90;
-        if (b == 0xF4) utf8_high_ = 0x8F;
-      } else {
-        step(kDropped);
-      }
-    }
-  }
+  for (char ch : bytes) take_byte(static_cast<unsigned char>(ch));
 }
 
 std::optional<Decoded> KeyDecoder::next(Clock::time_point now) {
@@ -308,141 +408,107 @@ std::optional<Decoded> KeyDecoder::next(Clock::time_point now) {
 }
 
 std::optional<Clock::time_point> KeyDecoder::deadline() const {
-  if (state_ == State::kGround && utf8_needed_ == 0) return std::nullopt;
+  if (state_ == State::kGround && utf8_.needed() == 0) return std::nullopt;
   return held_since_ + kEscapeDeadline;
 }
 
 void KeyDecoder::clear() {
-  state_ = State::kGround;
-  params_.clear();
-  overflow_ = false;
-  utf8_needed_ = 0;
+  to_ground();
+  utf8_.abandon();
   ready_.clear();
 }
 
 std::size_t KeyDecoder::held_size() const {
-  return params_.size() + static_cast<std::size_t>(utf8_needed_) + ready_.size();
+  return params_.size() + utf8_.needed() + ready_.size();
+}
+
+// One byte: ASCII and (without UTF-8) every byte goes to the state machine as it is; with UTF-8,
+// bytes from 0x80 up are assembled into characters first.
+void KeyDecoder::take_byte(unsigned char byte) {
+  if (byte < 0x80 || !options_.utf8) {
+    drop_partial_character();
+    step(byte < 0x80 ? byte : kCharacterBase + byte);
+    return;
+  }
+  if (!utf8_.continues(byte)) drop_partial_character();
+  switch (utf8_.take(byte)) {
+    case Utf8Assembler::Result::kMore:
+      return;
+    case Utf8Assembler::Result::kCharacter: {
+      const std::optional<int> code = console::unicode_to_cp437(utf8_.code_point());
+      step(code ? kCharacterBase + *code : kDropped);
+      return;
+    }
+    case Utf8Assembler::Result::kInvalid:
+      step(kDropped);
+      return;
+  }
+}
+
+// A character cut off by a byte that does not continue it, or by the deadline, is dropped.
+void KeyDecoder::drop_partial_character() {
+  if (utf8_.abandon()) step(kDropped);
 }
 
 // Nothing more came in time: a part of a character is dropped, then the held sequence is decided.
 void KeyDecoder::flush() {
-  if (utf8_needed_ > 0) {
-    utf8_needed_ = 0;
-    step(kDropped);
-  }
+  drop_partial_character();
   switch (state_) {
     case State::kEscape:
       emit_key(Text(1, static_cast<char>(kEsc)));
       break;
     case State::kSs3:
-      emit_key(extended_key(kAltO));
+      emit_key(extended_key(scan::kAltO));
       break;
     case State::kEscapeP:
-      emit_key(extended_key(kAltP));
+      emit_key(extended_key(scan::kAltP));
       break;
     default:  // an unfinished CSI, SS3 or string (ESC [ alone included) is discarded
       break;
   }
-  state_ = State::kGround;
+  to_ground();
+}
+
+void KeyDecoder::begin(State state) {
+  state_ = state;
   params_.clear();
   overflow_ = false;
+}
+
+void KeyDecoder::to_ground() {
+  begin(State::kGround);
+  dcs_ = false;
+}
+
+// Keeps a parameter (or string) byte, up to limit; beyond it the sequence is only consumed.
+void KeyDecoder::keep(int unit, std::size_t limit) {
+  if (params_.size() < limit) {
+    params_.push_back(static_cast<char>(unit));
+  } else {
+    overflow_ = true;
+  }
 }
 
 void KeyDecoder::step(int unit) {
   switch (state_) {
     case State::kGround:
-      ground(unit);
-      return;
+      return ground(unit);
     case State::kEscape:
       state_ = State::kGround;
-      escape(unit);
-      return;
+      return escape(unit);
     case State::kEscapeP:
-      if (unit >= 0 && unit < 0x80 && starts_reply_string(unit)) {
-        state_ = State::kString;
-        dcs_ = true;
-        params_.assign(1, static_cast<char>(unit));
-        overflow_ = false;
-      } else {
-        state_ = State::kGround;
-        emit_key(extended_key(kAltP));
-        step(unit);
-      }
-      return;
+      return escape_p(unit);
     case State::kSs3:
     case State::kSs3Modifier:
-      if (is_digit(unit)) {
-        state_ = State::kSs3Modifier;
-        if (params_.size() < 3)
-          params_.push_back(static_cast<char>(unit));
-        else
-          overflow_ = true;
-        return;
-      }
-      if (is_final(unit)) {
-        const int modifiers = params_.empty() ? 0 : modifier_bits(parse_params(params_).value(0));
-        const bool usable = !overflow_;
-        state_ = State::kGround;
-        params_.clear();
-        overflow_ = false;
-        if (!usable) return;
-        for (const FinalKey& f : kCursorFinals) {
-          if (f.final_byte == unit) return emit_press(f.key, modifiers);
-        }
-        for (const FinalKey& f : kKeypadFinals) {
-          if (f.final_byte == unit && f.key != kTab && f.key != kBegin) {
-            return emit_press(f.key, modifiers, f.character);
-          }
-        }
-        return;  // an SS3 no key sends
-      }
-      {
-        // Not a sequence after all: ESC O alone is Alt-O. Printable bytes that cannot end an SS3
-        // make an unknown sequence, discarded with it; anything else is then read on its own.
-        const bool alone = state_ == State::kSs3;
-        state_ = State::kGround;
-        params_.clear();
-        overflow_ = false;
-        if (unit >= 0x20 && unit < 0x7F) return;
-        if (alone) emit_key(extended_key(kAltO));
-        step(unit);
-      }
-      return;
+      return ss3(unit);
     case State::kCsi:
-      csi(unit);
-      return;
+      return csi(unit);
     case State::kCsiBracket:
-      state_ = State::kGround;
-      if (unit >= 'A' && unit <= 'E') return emit_press(kF1 + (unit - 'A'), 0);
-      if (unit >= 0x20 && unit < 0x7F) return;
-      step(unit);
-      return;
+      return csi_bracket(unit);
     case State::kString:
-      if (unit == kEsc) {
-        state_ = State::kStringEscape;
-      } else if (unit == 0x07) {
-        string_end();
-      } else if (unit == 0x18 || unit == 0x1A) {  // CAN and SUB cancel the string
-        state_ = State::kGround;
-        params_.clear();
-      } else if (dcs_ && unit >= 0x20 && unit < 0x7F) {
-        if (params_.size() < kDcsLimit)
-          params_.push_back(static_cast<char>(unit));
-        else
-          overflow_ = true;
-      }
-      return;
+      return string_body(unit);
     case State::kStringEscape:
-      if (unit == '\\') {
-        string_end();
-      } else {
-        // ESC that is not ST ends the string unfinished and begins a sequence of its own.
-        state_ = State::kGround;
-        params_.clear();
-        overflow_ = false;
-        escape(unit);
-      }
-      return;
+      return string_escape(unit);
   }
 }
 
@@ -450,7 +516,7 @@ void KeyDecoder::ground(int unit) {
   if (unit == kDropped) return;
   if (unit >= kCharacterBase) {
     const int code = unit - kCharacterBase;
-    if (code != 253) emit_key(Text(1, static_cast<char>(code)));
+    if (code != console::kKeyboardDiscardedCharacter) emit_key(Text(1, static_cast<char>(code)));
     return;
   }
   switch (unit) {
@@ -458,7 +524,7 @@ void KeyDecoder::ground(int unit) {
       state_ = State::kEscape;
       return;
     case 0x00:
-      emit_key(extended_key(kNullCharacter));
+      emit_key(extended_key(scan::kNull));
       return;
     case 0x7F:
     case 0x08:
@@ -470,7 +536,7 @@ void KeyDecoder::ground(int unit) {
   }
 }
 
-// The byte after ESC.
+// The unit after ESC.
 void KeyDecoder::escape(int unit) {
   if (unit < 0 || unit >= 0x80) return;  // Alt with a character outside ASCII: discarded
   switch (unit) {
@@ -479,153 +545,165 @@ void KeyDecoder::escape(int unit) {
       state_ = State::kEscape;
       return;
     case '[':
-      state_ = State::kCsi;
-      params_.clear();
-      overflow_ = false;
-      return;
+      return begin(State::kCsi);
     case 'O':
-      state_ = State::kSs3;
-      params_.clear();
-      overflow_ = false;
-      return;
+      return begin(State::kSs3);
     case 'P':
       state_ = State::kEscapeP;
       return;
     case ']':  // OSC
     case '_':  // APC
     case '^':  // PM
-      state_ = State::kString;
+      begin(State::kString);
       dcs_ = false;
-      params_.clear();
-      overflow_ = false;
       return;
     case '\t':
-      emit_key(extended_key(kShiftTab));
+      emit_key(extended_key(scan::kShiftTab));
       return;
     default:
       break;
   }
   if (unit >= 0x01 && unit <= 0x1A) return emit_press(kCharacter, kCtrl | kAlt, 'a' + unit - 1);
-  if (unit >= 0x20 && unit < 0x7F) return emit_press(kCharacter, kAlt, unit);
+  if (is_printable(unit)) return emit_press(kCharacter, kAlt, unit);
   // ESC with NUL, with the other control bytes, or with DEL (Alt-Backspace): discarded
 }
 
-void KeyDecoder::csi(int unit) {
-  if (unit >= 0x20 && unit <= 0x3F) {
-    if (params_.size() < kParamLimit)
-      params_.push_back(static_cast<char>(unit));
-    else
-      overflow_ = true;
+// The unit after ESC P: a reply string, or Alt-P and a unit of its own.
+void KeyDecoder::escape_p(int unit) {
+  if (unit >= 0 && unit < 0x80 && starts_reply_string(unit)) {
+    begin(State::kString);
+    dcs_ = true;
+    params_.assign(1, static_cast<char>(unit));
     return;
   }
+  state_ = State::kGround;
+  emit_key(extended_key(scan::kAltP));
+  step(unit);
+}
+
+// After ESC O: a modifier digit, the final byte, or the end of something that was no SS3.
+void KeyDecoder::ss3(int unit) {
+  if (is_digit(unit)) {
+    state_ = State::kSs3Modifier;
+    keep(unit, kSs3ParamLimit);
+    return;
+  }
+  if (is_final(unit)) return ss3_final(unit);
+  // Not a sequence after all: ESC O alone is Alt-O. Printable bytes that cannot end an SS3 make an
+  // unknown sequence, discarded with it; anything else is then read on its own.
+  const bool alone = state_ == State::kSs3;
+  to_ground();
+  if (is_printable(unit)) return;
+  if (alone) emit_key(extended_key(scan::kAltO));
+  step(unit);
+}
+
+void KeyDecoder::ss3_final(int final_byte) {
+  const int modifiers = params_.empty() ? 0 : modifier_bits(parse_params(params_).value(0));
+  const bool usable = !overflow_;
+  to_ground();
+  if (!usable) return;
+  if (const FinalKey* f = find_final(kCursorFinals, final_byte)) return emit_press(f->key, modifiers);
+  if (const FinalKey* f = find_final(kKeypadFinals, final_byte)) {
+    return emit_press(f->key, modifiers, f->character);
+  }
+  // an SS3 no key sends: discarded
+}
+
+void KeyDecoder::csi(int unit) {
+  if (unit >= 0x20 && unit <= 0x3F) return keep(unit, kParamLimit);
   if (is_final(unit)) {
     if (unit == '[' && params_.empty()) {
       state_ = State::kCsiBracket;
       return;
     }
-    state_ = State::kGround;
     if (!overflow_) csi_final(unit);
-    params_.clear();
-    overflow_ = false;
+    to_ground();
     return;
   }
-  // A control byte, DEL or a character cuts the sequence off: it is discarded and the byte is read
+  // A control byte, DEL or a character cuts the sequence off: it is discarded and the unit is read
   // on its own (ESC then begins the next sequence).
-  state_ = State::kGround;
-  params_.clear();
-  overflow_ = false;
+  to_ground();
   step(unit);
 }
 
+// ESC [ [ and a letter: the Linux console's F1 to F5.
+void KeyDecoder::csi_bracket(int unit) {
+  state_ = State::kGround;
+  if (unit >= 'A' && unit <= 'E') return emit_press(kF1 + (unit - 'A'), 0);
+  if (is_printable(unit)) return;
+  step(unit);
+}
+
+// A complete CSI sequence, its parameters in params_.
 void KeyDecoder::csi_final(int final_byte) {
-  const bool has_intermediate =
-      std::any_of(params_.begin(), params_.end(), [](char ch) { return ch >= 0x20 && ch <= 0x2F; });
-  const bool is_private = std::any_of(params_.begin(), params_.end(), [](char ch) {
-    return ch == '<' || ch == '=' || ch == '>' || ch == '?';
-  });
+  if (is_private(params_)) return csi_private(final_byte);
+  if (has_intermediate(params_)) return;
   const Params p = parse_params(params_);
-  if (is_private) {
-    // Replies to the layer's queries; any other private sequence is swallowed: no key uses one.
-    if (params_[0] == '?' && !has_intermediate && final_byte == 'c') {
-      emit_reply(Decoded::Kind::kDeviceAttributes, std::max(p.value(0), 0));
-    } else if (params_[0] == '?' && !has_intermediate && final_byte == 'u') {
-      emit_reply(Decoded::Kind::kKittyFlagsReply, std::max(p.value(0), 0));
-    }
-    return;
-  }
-  if (has_intermediate) return;
   if (p.value(1, 1) == 3) return;  // a key release (kitty event type 3)
   const int modifiers = modifier_bits(p.value(1));
-
-  auto press_number = [&](int number, int mods, int shifted) {
-    switch (number) {
-      case 13:
-        return emit_press(kEnter, mods);
-      case 9:
-        return emit_press(kTab, mods);
-      case 8:
-      case 127:
-        return emit_press(kBackspace, mods);
-      case 27:
-        return emit_press(kEscape, mods);
-      case kKittyPrintScreen:
-        return emit_press(kPrintScreen, mods);
-      case kKittyPause:
-        return emit_press(kPause, mods);
-      default:
-        break;
-    }
-    if (number >= kKittyKeypadFirst && number < kKittyKeypadFirst + static_cast<int>(kKittyKeypad.size())) {
-      const FinalKey& k = kKittyKeypad[number - kKittyKeypadFirst];
-      return emit_press(k.key, mods, k.character);
-    }
-    if (number >= 32) emit_press(kCharacter, mods, number, shifted);
-  };
-
+  const int first = p.value(0);
   switch (final_byte) {
-    case '~': {
-      const int number = p.value(0);
-      if (number == 27) return press_number(p.value(2), modifiers, -1);  // CSI 27;m;k~
+    case '~':
+      if (first == 27) return emit_numbered_key(p.value(2), modifiers, -1);  // CSI 27;m;k~
       for (const TildeKey& t : kTildeKeys) {
-        if (t.number == number) return emit_press(t.key, modifiers | (t.shift ? kShift : 0));
+        if (t.number == first) return emit_press(t.key, modifiers | (t.shift ? kShift : 0));
       }
       return;
-    }
     case 'u':
-      if (p.value(0) < 0) return;
-      return press_number(p.value(0), modifiers, p.value(0, 1));
+      if (first >= 0) emit_numbered_key(first, modifiers, p.value(0, 1));
+      return;
     case 'Z':
       return emit_press(kTab, modifiers | kShift);
+    case 'G':  // the Linux console's keypad 5
+      return;
     default:
       break;
   }
-  const int first = p.value(0);
   if (first > 1) return;  // CSI n X with n > 1: a report (cursor position, ...), not a key
   if (final_byte == 'P' && options_.linux_console && params_.empty()) return emit_press(kPause, 0);
-  if (final_byte == 'G') return;  // the Linux console's keypad 5
-  for (const FinalKey& f : kCursorFinals) {
-    if (f.final_byte == final_byte) return emit_press(f.key, modifiers);
+  if (const FinalKey* f = find_final(kCursorFinals, final_byte)) emit_press(f->key, modifiers);
+}
+
+// Replies to the layer's queries; any other private sequence is swallowed: no key uses one.
+void KeyDecoder::csi_private(int final_byte) {
+  if (params_[0] != '?' || has_intermediate(params_)) return;
+  const int value = std::max(parse_params(params_).value(0), 0);
+  if (final_byte == 'c') {
+    emit_reply(Decoded::Kind::kDeviceAttributes, value);
+  } else if (final_byte == 'u') {
+    emit_reply(Decoded::Kind::kKittyFlagsReply, value);
   }
 }
 
+// A DCS, OSC, APC or PM body: only a DCS body is kept, for the reply it may be.
+void KeyDecoder::string_body(int unit) {
+  if (unit == kEsc) {
+    state_ = State::kStringEscape;
+  } else if (unit == 0x07) {
+    string_end();
+  } else if (unit == 0x18 || unit == 0x1A) {  // CAN and SUB cancel the string
+    to_ground();
+  } else if (dcs_ && is_printable(unit)) {
+    keep(unit, kDcsLimit);
+  }
+}
+
+// ESC inside a string: ST with a backslash; any other unit ends the string unfinished and begins
+// a sequence of its own.
+void KeyDecoder::string_escape(int unit) {
+  if (unit == '\\') return string_end();
+  to_ground();
+  escape(unit);
+}
+
 void KeyDecoder::string_end() {
-  // DECRQSS for the cursor style answers DCS 1 $ r Ps SP q ST.
   if (dcs_ && !overflow_) {
-    const std::string_view body = params_;
-    if (body.size() >= 5 && body.substr(0, 3) == "1$r" && body.substr(body.size() - 2) == " q") {
-      const std::string_view digits = body.substr(3, body.size() - 5);
-      if (std::all_of(digits.begin(), digits.end(), [](char ch) { return is_digit(ch); }) &&
-          digits.size() < 4) {
-        int value = 0;
-        for (char ch : digits) value = value * 10 + (ch - '0');
-        emit_reply(Decoded::Kind::kCursorShapeReply, value);
-      }
+    if (const std::optional<int> style = cursor_style_of(params_)) {
+      emit_reply(Decoded::Kind::kCursorShapeReply, *style);
     }
   }
-  state_ = State::kGround;
-  params_.clear();
-  overflow_ = false;
-  dcs_ = false;
+  to_ground();
 }
 
 void KeyDecoder::emit_key(Text key) {
@@ -649,91 +727,74 @@ void KeyDecoder::emit_reply(Decoded::Kind kind, int value) {
   ready_.push_back(std::move(item));
 }
 
-// A key with its modifiers, turned into its key text, a request, or nothing.
+void KeyDecoder::emit_action(const KeyAction& action, int character) {
+  switch (action.gives) {
+    case Gives::kNothing:
+      return;
+    case Gives::kCharacter:
+      return emit_key(Text(1, static_cast<char>(action.code)));
+    case Gives::kOwnCharacter:
+      return emit_key(Text(1, static_cast<char>(character)));
+    case Gives::kExtended:
+      return emit_key(extended_key(action.code));
+    case Gives::kBreak:
+      return emit_request(EventKind::kBreak);
+    case Gives::kPause:
+      return emit_request(EventKind::kPause);
+    case Gives::kPrinterEcho:
+      return emit_request(EventKind::kPrinterEcho);
+    case Gives::kPrinterEchoAndKey:
+      emit_request(EventKind::kPrinterEcho);
+      return emit_key(extended_key(scan::kCtrlPrintScreen));
+  }
+}
+
+// A key with its modifiers, turned into its key text, a request, or nothing: each kind of key
+// through its table.
 void KeyDecoder::emit_press(int key, int modifiers, int character, int shifted) {
   if (modifiers & kSuperHyperMeta) return;
-  const bool shift = modifiers & kShift;
-  const bool alt = modifiers & kAlt;
-  const bool ctrl = modifiers & kCtrl;
-  for (const EditingKey& e : kEditingKeys) {
-    if (e.key != key) continue;
-    const int scan = alt ? 0 : ctrl ? e.ctrl : e.plain;
-    if (scan != 0) emit_key(extended_key(scan));
-    return;
+  if (key < kF1) return emit_action(pick(kEditingKeys[key - kUp], modifiers), character);
+  if (key < kTab) return emit_action(pick(kFunctionKeys[key - kF1], modifiers), character);
+  if (key < kCharacter) return emit_action(pick(kSpecialKeys[key - kTab], modifiers), character);
+  emit_character_key(modifiers, character, shifted);
+}
+
+// A key a CSI u or CSI 27;m;k~ reports by number: a key of its own, a numeric-pad key, or the
+// character with that code point (shifted: the code point with Shift, if the terminal says).
+void KeyDecoder::emit_numbered_key(int number, int modifiers, int shifted) {
+  for (const NumberedKey& k : kNumberedKeys) {
+    if (k.number == number) return emit_press(k.key, modifiers);
   }
-  if (key >= kF1 && key <= kF12) {
-    const FunctionKey& f = kFunctionKeys[key - kF1];
-    emit_key(extended_key(alt ? f.alt : ctrl ? f.ctrl : shift ? f.shift : f.plain));
-    return;
+  const int pad_index = number - kKittyKeypadFirst;
+  if (pad_index >= 0 && pad_index < static_cast<int>(kKittyKeypad.size())) {
+    const FinalKey& k = kKittyKeypad[static_cast<std::size_t>(pad_index)];
+    return emit_press(k.key, modifiers, k.character);
   }
-  switch (key) {
-    case kTab:
-      if (alt || ctrl) return;  // Ctrl-Tab, Alt-Tab: discarded
-      return emit_key(shift ? extended_key(kShiftTab) : Text(1, '\t'));
-    case kEnter:
-      if (alt) return;
-      return emit_key(Text(1, ctrl ? '\n' : '\r'));  // Ctrl-Enter types Ctrl-J
-    case kBackspace:
-      if (alt) return;
-      return emit_key(Text(1, ctrl ? '\x7F' : '\x08'));  // Ctrl-Backspace types character 127
-    case kEscape:
-      if (alt || ctrl) return;
-      return emit_key(Text(1, static_cast<char>(kEsc)));
-    case kPrintScreen:
-      if (!ctrl || alt) return;
-      emit_request(EventKind::kPrinterEcho);
-      return emit_key(extended_key(kCtrlPrintScreen));
-    case kPause:
-      if (alt) return;
-      return emit_request(ctrl ? EventKind::kBreak : EventKind::kPause);
-    case kKeypadMultiply:
-      if (alt) return;
-      if (ctrl) return emit_request(EventKind::kPrinterEcho);  // the request only; no key text
-      return emit_key(Text(1, '*'));
-    case kKeypad:
-      if (alt || ctrl) return;
-      return emit_key(Text(1, static_cast<char>(character)));
-    case kCharacter:
-      break;
-    default:
-      return;
-  }
-  const int c = lower(character);
-  if (ctrl && alt) {
-    if (c == 'c') return emit_request(EventKind::kBreak);
-    if (c == 's') return emit_request(EventKind::kPause);
-    if (c == 'p') {
-      emit_request(EventKind::kPrinterEcho);
-      emit_key(extended_key(kCtrlPrintScreen));
-    }
-    return;
-  }
-  if (alt) {
-    if (c >= 'a' && c <= 'z') return emit_key(extended_key(kAltLetters[c - 'a']));
-    if (c >= '1' && c <= '9') return emit_key(extended_key(kAltDigitOne + (c - '1')));
-    if (c == '0') return emit_key(extended_key(kAltDigitOne + 9));
-    if (c == '-') return emit_key(extended_key(kAltDigitOne + 10));
-    if (c == '=') return emit_key(extended_key(kAltDigitOne + 11));
-    return;
-  }
-  if (ctrl) {
-    if (c >= 'a' && c <= 'z') return emit_key(Text(1, static_cast<char>(c - 'a' + 1)));
-    for (const CtrlCharacter& k : kCtrlCharacters) {
-      if (k.character != c) continue;
-      return emit_key(k.code == 0 ? extended_key(kNullCharacter) : Text(1, static_cast<char>(k.code)));
-    }
-    return;
+  if (number >= kFirstCharacterNumber) emit_press(kCharacter, modifiers, number, shifted);
+}
+
+// A character key: with Alt, Ctrl or both a table by the character; otherwise the character typed
+// (its Shift form), if code page 437 has it.
+void KeyDecoder::emit_character_key(int modifiers, int character, int shifted) {
+  const bool alt = (modifiers & kAlt) != 0;
+  const bool ctrl = (modifiers & kCtrl) != 0;
+  if (alt || ctrl) {
+    const int c = lower(character);
+    if (c < 0 || c >= static_cast<int>(kAltCharacters.size())) return;
+    const CharacterTable& table = alt && ctrl ? kCtrlAltCharacters : alt ? kAltCharacters : kCtrlCharacters;
+    return emit_action(table[static_cast<std::size_t>(c)], c);
   }
   int typed = character;
-  if (shift) {
-    if (shifted > 0)
+  if (modifiers & kShift) {
+    if (shifted > 0) {
       typed = shifted;
-    else if (typed >= 'a' && typed <= 'z')
+    } else if (typed >= 'a' && typed <= 'z') {
       typed -= 'a' - 'A';
+    }
   }
   if (typed < 0x20 || typed == 0x7F) return;
   const std::optional<int> code = console::unicode_to_cp437(static_cast<char32_t>(typed));
-  if (code && *code != 253) emit_key(Text(1, static_cast<char>(*code)));
+  if (code && *code != console::kKeyboardDiscardedCharacter) emit_key(Text(1, static_cast<char>(*code)));
 }
 
 }  // namespace terminal

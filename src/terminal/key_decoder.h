@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "console/host.h"
+#include "terminal/utf8_assembler.h"
 
 namespace terminal {
 
@@ -34,6 +35,8 @@ struct DecoderOptions {
   bool utf8 = true;            // the terminal sends UTF-8 (else single bytes, read as code page 437)
   bool linux_console = false;  // TERM starts with "linux": a bare CSI P is the Pause key
 };
+
+struct KeyAction;  // what a key press gives (defined with the decoder's tables)
 
 class KeyDecoder {
  public:
@@ -76,27 +79,44 @@ class KeyDecoder {
     kStringEscape,  // ESC inside a string: ST if a backslash follows
   };
 
+  // Bytes into units (ASCII bytes, characters, dropped characters) for the state machine.
+  void take_byte(unsigned char byte);
+  void drop_partial_character();
+
+  // The state machine: one method per state, each given the next unit.
   void step(int unit);
   void ground(int unit);
   void escape(int unit);
+  void escape_p(int unit);
+  void ss3(int unit);
+  void ss3_final(int final_byte);
   void csi(int unit);
   void csi_final(int final_byte);
+  void csi_private(int final_byte);
+  void csi_bracket(int unit);
+  void string_body(int unit);
+  void string_escape(int unit);
   void string_end();
+  void begin(State state);  // a sequence with parameters or a body begins: nothing held yet
+  void to_ground();         // the sequence is over, decided or discarded: nothing held
+  void keep(int unit, std::size_t limit);
   void flush();
+
+  // Decided keys into items.
   void emit_key(console::Text key);
   void emit_request(console::KeyEvent::Kind kind);
   void emit_reply(Decoded::Kind kind, int value);
   void emit_press(int key, int modifiers, int character = 0, int shifted = 0);
+  void emit_numbered_key(int number, int modifiers, int shifted);
+  void emit_character_key(int modifiers, int character, int shifted);
+  void emit_action(const KeyAction& action, int character);
 
   DecoderOptions options_;
   State state_ = State::kGround;
-  std::string params_;             // CSI/SS3 parameter and intermediate bytes, or a DCS body
-  bool overflow_ = false;          // params_ outgrew its bound: the sequence is discarded
-  bool dcs_ = false;               // the string being read is a DCS (its body is kept)
-  char32_t utf8_code_ = 0;         // the UTF-8 character being assembled
-  int utf8_needed_ = 0;            // continuation bytes still expected
-  unsigned char utf8_low_ = 0x80;  // bounds of the next continuation byte
-  unsigned char utf8_high_ = 0xBF;
+  std::string params_;     // CSI/SS3 parameter and intermediate bytes, or a DCS body
+  bool overflow_ = false;  // params_ outgrew its bound: the sequence is discarded
+  bool dcs_ = false;       // the string being read is a DCS (its body is kept)
+  Utf8Assembler utf8_;
   Clock::time_point held_since_{};  // when the held bytes' last read came
   std::deque<Decoded> ready_;
 };

@@ -76,16 +76,21 @@ int TtyKeys::timeout_until(std::optional<Clock::time_point> limit) const {
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
-void TtyKeys::pump(int timeout_ms) {
-  const bool read_input_now =
-      input_open_ && input_enabled_ && (options_.input_is_terminal || events_.empty());
+// The poll timeout: the caller's, shortened to the decoder's deadline (while the input is read)
+// and to the time a held-back frame is due.
+int TtyKeys::poll_timeout(int timeout_ms, bool reading_input) const {
   int timeout = timeout_ms;
   const auto shorten = [&timeout](int t) {
     if (t >= 0 && (timeout < 0 || t < timeout)) timeout = t;
   };
-  if (read_input_now && options_.input_is_terminal) shorten(timeout_until(decoder_.deadline()));
+  if (reading_input && options_.input_is_terminal) shorten(timeout_until(decoder_.deadline()));
   if (hooks_ != nullptr) shorten(timeout_until(hooks_->frame_due()));
+  return timeout;
+}
 
+void TtyKeys::pump(int timeout_ms) {
+  const bool read_input_now =
+      input_open_ && input_enabled_ && (options_.input_is_terminal || events_.empty());
   pollfd fds[2];
   nfds_t count = 0;
   int input_slot = -1;
@@ -98,22 +103,22 @@ void TtyKeys::pump(int timeout_ms) {
     signal_slot = static_cast<int>(count);
     fds[count++] = {options_.signal_fd, POLLIN, 0};
   }
-  const int ready = poll(fds, count, timeout);
-  if (ready > 0) {
+  if (poll(fds, count, poll_timeout(timeout_ms, read_input_now)) > 0) {
     if (signal_slot >= 0 && fds[signal_slot].revents != 0) read_signals();
-    if (input_slot >= 0) {
-      const short revents = fds[input_slot].revents;
-      if (revents & POLLNVAL) {
-        input_gone();
-      } else if (revents & (POLLIN | POLLHUP | POLLERR)) {
-        read_input();
-      }
-    }
+    if (input_slot >= 0) take_input_event(fds[input_slot].revents);
   }
   if (options_.input_is_terminal) take_decoded();
   if (hooks_ != nullptr) {
     const std::optional<Clock::time_point> due = hooks_->frame_due();
     if (due && *due <= now()) hooks_->flush_frame();
+  }
+}
+
+void TtyKeys::take_input_event(short revents) {
+  if (revents & POLLNVAL) {
+    input_gone();
+  } else if (revents & (POLLIN | POLLHUP | POLLERR)) {
+    read_input();
   }
 }
 

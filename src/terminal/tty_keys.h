@@ -62,8 +62,10 @@ class TtyKeys : public console::KeySource {
  private:
   Clock::time_point now() const { return options_.clock ? options_.clock() : Clock::now(); }
   int timeout_until(std::optional<Clock::time_point> limit) const;
-  void poll_signals();  // reads the self-pipe if it has bytes, without waiting
-  void read_signals();  // one read of the self-pipe, which poll() has found readable
+  int poll_timeout(int timeout_ms, bool reading_input) const;
+  void take_input_event(short revents);  // what poll() found on the input
+  void poll_signals();                   // reads the self-pipe if it has bytes, without waiting
+  void read_signals();                   // one read of the self-pipe, which poll() has found readable
   void read_input();
   void take_decoded();
   void input_gone();
