@@ -3,6 +3,7 @@
 // sends, the request chords, Ctrl-C, Esc, raw bytes), then ended by SIGTERM or a closed terminal
 // unless the keys ended it first. No run may crash, end with a status the program does not define,
 // hang, or leave the terminal other than it found it. Every run is reproducible from its seed.
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
