@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -46,9 +47,9 @@ std::vector<std::string> child_environment(const Environment& changes) {
   }
   vars.emplace_back("TERM", "xterm-256color");
   vars.emplace_back("LANG", "C.UTF-8");
-  for (const auto& [name, value] : changes) {
-    std::erase_if(vars, [&](const auto& v) { return v.first == name; });
-    if (value) vars.emplace_back(name, *value);
+  for (const auto& change : changes) {
+    std::erase_if(vars, [&](const auto& v) { return v.first == change.first; });
+    if (change.second) vars.emplace_back(change.first, *change.second);
   }
   std::vector<std::string> out;
   for (const auto& [name, value] : vars) out.push_back(name + "=" + *value);
@@ -88,7 +89,17 @@ void write_fully(int fd, std::string_view bytes) {
 }  // namespace
 
 std::string program_path() {
+  if (const char* path = std::getenv("SINTOVERDA_BINARY"); path != nullptr && *path != '\0') return path;
   return SINTOVERDA_BINARY;
+}
+
+std::vector<std::string> program_command() {
+  std::vector<std::string> command;
+  if (const char* launcher = std::getenv("SINTOVERDA_LAUNCHER"); launcher != nullptr && *launcher != '\0') {
+    command.emplace_back(launcher);
+  }
+  command.push_back(program_path());
+  return command;
 }
 
 std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
@@ -146,8 +157,7 @@ PtySession::PtySession(SessionOptions options)
   view_.feed(options.terminal_before);
   modes_before_ = *read_modes(slave);
 
-  std::string path = program_path();
-  std::vector<std::string> argument_strings{path};
+  std::vector<std::string> argument_strings = program_command();
   argument_strings.insert(argument_strings.end(), options.arguments.begin(), options.arguments.end());
   std::vector<std::string> environment_strings = child_environment(options.environment);
   std::vector<char*> argv = pointers(argument_strings);
@@ -361,8 +371,7 @@ PipedRun run_piped(std::string_view input, const Environment& environment,
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  std::string path = program_path();
-  std::vector<std::string> argument_strings{path};
+  std::vector<std::string> argument_strings = program_command();
   std::vector<std::string> environment_strings = child_environment(environment);
   std::vector<char*> argv = pointers(argument_strings);
   std::vector<char*> envp = pointers(environment_strings);

@@ -25,8 +25,12 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kWait = 5s;
 constexpr std::chrono::milliseconds kExitWait = 10s;
 
-// The path of the binary under test, fixed when the tests are built.
+// The path of the binary under test: SINTOVERDA_BINARY from the environment, else the one built
+// with the tests.
 std::string program_path();
+// The command that starts it: the program, after SINTOVERDA_LAUNCHER from the environment when
+// that is set (an absolute path, such as qemu-user for a program built for another processor).
+std::vector<std::string> program_command();
 
 // How a process ended.
 struct ExitStatus {
