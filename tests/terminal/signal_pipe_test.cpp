@@ -8,7 +8,6 @@
 #include <cerrno>
 
 #include "terminal/signals.h"
-#include "terminal/wait_guard.h"
 
 namespace terminal {
 namespace {
@@ -21,10 +20,11 @@ TEST(SignalPipe, ReadEndIsCloseOnExecAndNonBlocking) {
 }
 
 // More signals than a pipe holds (64 KiB on Linux, less elsewhere): a blocking write end would
-// hang the handler, which the guard turns into a failure. Every byte read names the signal, and
-// the drained pipe answers "no data" instead of blocking.
+// hang the handler, and the alarm then ends the test program (no watchdog thread here: under
+// qemu-i386 a signal handled while a second thread exists breaks the later join). Every byte read
+// names the signal, and the drained pipe answers "no data" instead of blocking.
 TEST(SignalPipe, AFloodOfSignalsFillsThePipeWithoutBlocking) {
-  const WaitGuard guard;
+  alarm(20);
   const int fd = install_signal_pipe();
   ASSERT_GE(fd, 0);
   ASSERT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
@@ -42,6 +42,7 @@ TEST(SignalPipe, AFloodOfSignalsFillsThePipeWithoutBlocking) {
   EXPECT_EQ(errno, EAGAIN);
   EXPECT_GT(bytes, 0);
   EXPECT_LT(bytes, kRaised);  // the pipe was full: the rest were dropped, not waited for
+  alarm(0);
 }
 
 }  // namespace
