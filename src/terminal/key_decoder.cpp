@@ -41,6 +41,8 @@ constexpr int kCharacterBase = 256;
 constexpr int kDropped = -1;
 
 constexpr int kEsc = 0x1B;
+constexpr unsigned char kEightBitCsi = 0x9B;
+constexpr int kMouseReportBytes = 3;       // button, column and row, each a byte
 constexpr std::size_t kParamLimit = 32;    // no key sequence comes near it
 constexpr std::size_t kSs3ParamLimit = 3;  // an SS3 carries one modifier digit
 constexpr std::size_t kDcsLimit = 64;      // the longest reply the layer asks for is a few bytes
@@ -423,8 +425,14 @@ std::size_t KeyDecoder::held_size() const {
 }
 
 // One byte: ASCII and (without UTF-8) every byte goes to the state machine as it is; with UTF-8,
-// bytes from 0x80 up are assembled into characters first.
+// bytes from 0x80 up are assembled into characters first. Without UTF-8, 0x9B is ESC [ (but a
+// mouse report's bytes are taken as they come).
 void KeyDecoder::take_byte(unsigned char byte) {
+  if (!options_.utf8 && byte == kEightBitCsi && state_ != State::kMouse) {
+    step(kEsc);
+    step('[');
+    return;
+  }
   if (byte < 0x80 || !options_.utf8) {
     drop_partial_character();
     step(byte < 0x80 ? byte : kCharacterBase + byte);
@@ -463,7 +471,7 @@ void KeyDecoder::flush() {
     case State::kEscapeP:
       emit_key(extended_key(scan::kAltP));
       break;
-    default:  // an unfinished CSI, SS3 or string (ESC [ alone included) is discarded
+    default:  // an unfinished CSI, SS3, mouse report or string (ESC [ alone included) is discarded
       break;
   }
   to_ground();
@@ -505,6 +513,8 @@ void KeyDecoder::step(int unit) {
       return csi(unit);
     case State::kCsiBracket:
       return csi_bracket(unit);
+    case State::kMouse:
+      return mouse(unit);
     case State::kString:
       return string_body(unit);
     case State::kStringEscape:
@@ -617,6 +627,11 @@ void KeyDecoder::csi(int unit) {
       state_ = State::kCsiBracket;
       return;
     }
+    if (unit == 'M' && params_.empty()) {
+      state_ = State::kMouse;
+      mouse_left_ = kMouseReportBytes;
+      return;
+    }
     if (!overflow_) csi_final(unit);
     to_ground();
     return;
@@ -633,6 +648,19 @@ void KeyDecoder::csi_bracket(int unit) {
   if (unit >= 'A' && unit <= 'E') return emit_press(kF1 + (unit - 'A'), 0);
   if (is_printable(unit)) return;
   step(unit);
+}
+
+// A mouse report, from mouse tracking an earlier program left on: ESC [ M and three bytes, each 32
+// plus a value (a character beyond 127 when the terminal encodes them in UTF-8). It is no key, and
+// neither are its bytes. A control byte cannot be one of them: it cuts the report off and is read
+// on its own. The forms with parameters (ESC [ < b;x;y M or m, ESC [ b;x;y M) are whole CSI
+// sequences, discarded as such.
+void KeyDecoder::mouse(int unit) {
+  if (unit >= 0 && unit < 0x20) {
+    to_ground();
+    return step(unit);
+  }
+  if (--mouse_left_ == 0) to_ground();
 }
 
 // A complete CSI sequence, its parameters in params_.

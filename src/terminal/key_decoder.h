@@ -32,7 +32,9 @@ struct Decoded {
 };
 
 struct DecoderOptions {
-  bool utf8 = true;            // the terminal sends UTF-8 (else single bytes, read as code page 437)
+  // The terminal sends UTF-8. Otherwise single bytes, read as code page 437, except 0x9B: the
+  // 8-bit form of ESC [, which begins a sequence as ESC [ does.
+  bool utf8 = true;
   bool linux_console = false;  // TERM starts with "linux": a bare CSI P is the Pause key
 };
 
@@ -75,6 +77,7 @@ class KeyDecoder {
     kSs3Modifier,   // ESC O and digits
     kCsi,           // ESC [ and parameters
     kCsiBracket,    // ESC [ [ (the Linux console's F1-F5)
+    kMouse,         // ESC [ M: the three bytes of a mouse report follow
     kString,        // DCS, OSC, APC or PM body, up to ST or BEL
     kStringEscape,  // ESC inside a string: ST if a backslash follows
   };
@@ -94,6 +97,7 @@ class KeyDecoder {
   void csi_final(int final_byte);
   void csi_private(int final_byte);
   void csi_bracket(int unit);
+  void mouse(int unit);
   void string_body(int unit);
   void string_escape(int unit);
   void string_end();
@@ -116,6 +120,7 @@ class KeyDecoder {
   std::string params_;     // CSI/SS3 parameter and intermediate bytes, or a DCS body
   bool overflow_ = false;  // params_ outgrew its bound: the sequence is discarded
   bool dcs_ = false;       // the string being read is a DCS (its body is kept)
+  int mouse_left_ = 0;     // bytes of a mouse report still to come
   Utf8Assembler utf8_;
   Clock::time_point held_since_{};  // when the held bytes' last read came
   std::deque<Decoded> ready_;

@@ -81,6 +81,29 @@ inline void reach_menu(PtySession& s) {
   ASSERT_TRUE(s.wait_for_text(9, 3, " Salir       < S >")) << s.view().dump();
 }
 
+// The first value of a frequency calculation: picofarads, typed from row 7, column 20.
+constexpr int kEntryRow = 7;
+constexpr int kEntryColumn = 20;
+
+inline void reach_first_entry(PtySession& s) {
+  reach_menu(s);
+  s.type("1p");
+  ASSERT_TRUE(s.wait_until([](const TerminalView& v) {
+    return v.text(kEntryRow, 3, 16) == "Entre el valor =" && v.cursor_visible() &&
+           v.cursor_row() == kEntryRow && v.cursor_column() == kEntryColumn;
+  })) << s.view().dump();
+}
+
+// Waits until the entry's row shows line (then blanks to the right edge) with the cursor after
+// the cursor-th character; true if it came.
+inline bool wait_for_entry_line(PtySession& s, const std::string& line, int cursor) {
+  const std::string shown = line + std::string(80 - kEntryColumn + 1 - line.size(), ' ');
+  return s.wait_until([&](const TerminalView& v) {
+    return v.text(kEntryRow, kEntryColumn) == shown && v.cursor_visible() && v.cursor_row() == kEntryRow &&
+           v.cursor_column() == kEntryColumn + cursor;
+  });
+}
+
 // After the program has ended: what of the terminal is not as it was before it started, one line
 // each; empty when everything is given back. Probes the emulator, so it comes last. Without
 // screen, only the terminal's modes are checked (for a run whose last output the terminal itself

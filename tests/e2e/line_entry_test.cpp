@@ -24,19 +24,6 @@ constexpr char kUp[] = "\x1b[A";
 constexpr char kCtrlUp[] = "\x1b[1;5A";
 constexpr char kBackspace[] = "\x7f";
 
-// The first value of a frequency calculation: picofarads, typed from row 7, column 20.
-constexpr int kEntryRow = 7;
-constexpr int kEntryColumn = 20;
-
-void reach_first_entry(PtySession& s) {
-  reach_menu(s);
-  s.type("1p");
-  ASSERT_TRUE(s.wait_until([](const TerminalView& v) {
-    return v.text(kEntryRow, 3, 16) == "Entre el valor =" && v.cursor_visible() &&
-           v.cursor_row() == kEntryRow && v.cursor_column() == kEntryColumn;
-  })) << s.view().dump();
-}
-
 struct EditCase {
   const char* name;
   std::vector<std::string> keys;  // each written on its own, as separate presses

@@ -329,6 +329,53 @@ std::vector<Row> key_rows() {
       {"a control byte cuts a sequence off", kCsi + "1;\r", {ch(13)}},
       {"ESC cuts a sequence off", kCsi + "1;" + kCsi + "A", {ext(72)}},
       {"ESC that is not ST ends a string", "\x1b]0;t\x1b[B", {ext(80)}},
+      // Mouse reports from tracking an earlier program left on: never keys.
+      {"legacy mouse report: press and release at row 1, column 51",
+       kCsi + "M S!" + kCsi + "M#S!" + "a",
+       {ch('a')}},
+      {"legacy mouse report with UTF-8 coordinates", kCsi + "M \xc3\xa9\xc4\x80" + "b", {ch('b')}},
+      {"legacy mouse report with bytes beyond 127, 8-bit", kCsi + "M \xc8\x9b" + "c", {ch('c')}, kEightBit},
+      {"SGR mouse press and release", kCsi + "<0;51;1M" + kCsi + "<0;51;1m" + "d", {ch('d')}},
+      {"urxvt mouse report", kCsi + "32;51;1M" + "e", {ch('e')}},
+      {"a control byte cuts a mouse report off", kCsi + "M \r", {ch(13)}},
+      {"ESC cuts a mouse report off", kCsi + "M!" + kCsi + "B", {ext(80)}},
+      {"unfinished mouse report is discarded", kCsi + "M !", {}},
+      // The 8-bit CSI without UTF-8: ESC [ in one byte, with its parameters.
+      {"8-bit CSI cursor keys",
+       "\x9b"
+       "A"
+       "\x9b"
+       "1;5D"
+       "\x9b"
+       "3~",
+       {ext(72), ext(115), ext(83)},
+       kEightBit},
+      {"8-bit CSI reports and mouse are no keys",
+       "\x9b"
+       "24;80R"
+       "\x9b"
+       "M !!"
+       "\x9b"
+       "?1;2c"
+       "f",
+       {reply(Decoded::Kind::kDeviceAttributes, 1), ch('f')},
+       kEightBit},
+      {"8-bit CSI cuts a sequence off",
+       kCsi + "1;" +
+           "\x9b"
+           "B",
+       {ext(80)},
+       kEightBit},
+      {"8-bit CSI after a lone Esc",
+       "\x1b\x9b"
+       "C",
+       {ch(27), ext(77)},
+       kEightBit},
+      {"unfinished 8-bit CSI is discarded",
+       "\x9b"
+       "1;5",
+       {},
+       kEightBit},
       // What the deadline decides.
       {"ESC O alone is Alt-O", kSs3, {ext(24)}},
       {"ESC P alone is Alt-P", "\x1bP", {ext(25)}},
