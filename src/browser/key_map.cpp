@@ -1,0 +1,399 @@
+#include "browser/key_map.h"
+
+#include <array>
+#include <optional>
+
+#include "console/cp437.h"
+#include "console/text.h"
+
+namespace browser {
+
+namespace {
+
+using console::extended_key;
+using console::KeyEvent;
+using console::Text;
+
+// Cursor and editing keys, by the name the browser gives them (the cursor block's code, and the
+// numeric pad's key without Num Lock): Shift is ignored, Alt discards, Ctrl picks the Ctrl variant
+// (0: none, the key is discarded).
+struct EditingKey {
+  std::string_view name;
+  int plain;
+  int ctrl;
+};
+constexpr std::array<EditingKey, 11> kEditingKeys = {{
+    {"ArrowUp", 72, 0},
+    {"ArrowDown", 80, 0},
+    {"ArrowRight", 77, 116},
+    {"ArrowLeft", 75, 115},
+    {"Home", 71, 119},
+    {"End", 79, 117},
+    {"Insert", 82, 0},
+    {"Delete", 83, 0},
+    {"PageUp", 73, 132},
+    {"PageDown", 81, 118},
+    {"Clear", 0, 0},  // the numeric pad's 5 without Num Lock
+}};
+
+// Function keys: the scan code for each modifier, Alt before Ctrl before Shift.
+struct FunctionKey {
+  std::string_view code;
+  int plain;
+  int shift;
+  int ctrl;
+  int alt;
+};
+constexpr std::array<FunctionKey, 12> kFunctionKeys = {{
+    {"F1", 59, 84, 94, 104},
+    {"F2", 60, 85, 95, 105},
+    {"F3", 61, 86, 96, 106},
+    {"F4", 62, 87, 97, 107},
+    {"F5", 63, 88, 98, 108},
+    {"F6", 64, 89, 99, 109},
+    {"F7", 65, 90, 100, 110},
+    {"F8", 66, 91, 101, 111},
+    {"F9", 67, 92, 102, 112},
+    {"F10", 68, 93, 103, 113},
+    {"F11", 133, 135, 137, 139},
+    {"F12", 134, 136, 138, 140},
+}};
+
+// Alt with a letter: the letter key's scan code, a to z.
+constexpr std::array<int, 26> kAltLetters = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                             49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr int kAltDigitOne = 120;  // Alt-1 ... Alt-9, Alt-0, Alt-minus, Alt-equals: 120 ... 131
+constexpr int kShiftTab = 15;
+constexpr int kNullCharacter = 3;  // Ctrl-2
+constexpr int kCtrlPrintScreen = 114;
+constexpr int kDiscardedCode = 253;  // never arrives from the keyboard
+
+// Ctrl with a character that is no letter: the character code it types (0: the null character).
+struct CtrlCharacter {
+  char character;
+  int code;
+};
+constexpr std::array<CtrlCharacter, 10> kCtrlCharacters = {{
+    {'2', 0},
+    {'@', 0},
+    {' ', 0},
+    {'[', 27},
+    {'\\', 28},
+    {']', 29},
+    {'6', 30},
+    {'^', 30},
+    {'-', 31},
+    {'_', 31},
+}};
+
+// Keys that only change how other keys read; none of them is a key of its own.
+constexpr std::array<std::string_view, 9> kModifierCodes = {
+    "ShiftLeft", "ShiftRight", "ControlLeft", "ControlRight", "MetaLeft",
+    "MetaRight", "OSLeft",     "OSRight",     "CapsLock",
+};
+
+KeyResult none() {
+  return {};
+}
+KeyResult taken_nothing() {
+  return {{}, true};
+}
+KeyResult key(Text text) {
+  KeyResult r;
+  r.events.push_back(KeyEvent{KeyEvent::Kind::kKey, std::move(text), 0});
+  r.taken = true;
+  return r;
+}
+KeyResult character(int code) {
+  return key(Text(1, static_cast<char>(code)));
+}
+KeyResult request(KeyEvent::Kind kind) {
+  KeyResult r;
+  r.events.push_back(KeyEvent{kind, {}, 0});
+  r.taken = true;
+  return r;
+}
+// Ctrl+PrtSc: the printer-echo request, and the key text the key also gives.
+KeyResult printer_echo_key() {
+  KeyResult r = request(KeyEvent::Kind::kPrinterEcho);
+  r.events.push_back(KeyEvent{KeyEvent::Kind::kKey, extended_key(kCtrlPrintScreen), 0});
+  return r;
+}
+
+bool has(int modifiers, int bit) {
+  return (modifiers & bit) != 0;
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// Decodes one UTF-8 character at text[i], advancing i; nullopt (and one byte skipped) when the
+// bytes there are not a valid character.
+std::optional<char32_t> next_character(std::string_view text, std::size_t& i) {
+  const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(i);
+  int length = 0;
+  char32_t value = 0;
+  char32_t lowest = 0;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F, lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F, lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07, lowest = 0x10000;
+  } else {
+    ++i;
+    return std::nullopt;
+  }
+  if (i + static_cast<std::size_t>(length) > text.size()) {
+    ++i;
+    return std::nullopt;
+  }
+  for (int k = 1; k < length; ++k) {
+    const unsigned char b = byte(i + static_cast<std::size_t>(k));
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return std::nullopt;
+    }
+    value = (value << 6) | (b & 0x3F);
+  }
+  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    ++i;
+    return std::nullopt;
+  }
+  i += static_cast<std::size_t>(length);
+  return value;
+}
+
+// The character a key value types, when it is exactly one character (named keys such as "Home",
+// "Dead" or "Unidentified" are not).
+std::optional<char32_t> single_character(std::string_view key) {
+  if (key.empty()) return std::nullopt;
+  std::size_t i = 0;
+  const std::optional<char32_t> c = next_character(key, i);
+  if (!c || i != key.size()) return std::nullopt;
+  return c;
+}
+
+// The code page 437 code of a typed character, if the keyboard may deliver it.
+std::optional<int> typed_code(char32_t c) {
+  if (c < 0x20 || c == 0x7F) return std::nullopt;
+  const std::optional<int> code = console::unicode_to_cp437(c);
+  if (!code || *code == kDiscardedCode) return std::nullopt;
+  return code;
+}
+
+char lower(char32_t c) {
+  return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+}
+
+// The letter or digit a key stands for in a Ctrl or Alt chord: the character it types when that
+// is ASCII, else the physical key's ("KeyQ", "Digit1"), so chords work on any layout.
+char chord_character(const KeyPress& p, std::optional<char32_t> typed) {
+  if (typed && *typed < 0x80) {
+    const char c = lower(*typed);
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '=') return c;
+  }
+  if (p.code.size() == 4 && starts_with(p.code, "Key")) return lower(static_cast<char32_t>(p.code[3]));
+  if (p.code.size() == 6 && starts_with(p.code, "Digit")) return p.code[5];
+  if (p.code == "Minus") return '-';
+  if (p.code == "Equal") return '=';
+  if (typed && *typed < 0x80) return lower(*typed);
+  return 0;
+}
+
+const EditingKey* editing_key(std::string_view name) {
+  for (const EditingKey& e : kEditingKeys)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+KeyResult editing(const EditingKey& e, int modifiers) {
+  const int scan = has(modifiers, kAlt) ? 0 : has(modifiers, kCtrl) ? e.ctrl : e.plain;
+  if (scan == 0) return taken_nothing();
+  return key(extended_key(scan));
+}
+
+KeyResult function_key(const FunctionKey& f, int m) {
+  KeyResult r = key(extended_key(has(m, kAlt)     ? f.alt
+                                 : has(m, kCtrl)  ? f.ctrl
+                                 : has(m, kShift) ? f.shift
+                                                  : f.plain));
+  // F11 and F12 alone are the browser's full screen and developer tools; the program ignores them.
+  if (m == 0 && (f.code == "F11" || f.code == "F12")) r.taken = false;
+  return r;
+}
+
+// The keys of the numeric pad: characters with Num Lock, editing keys without it.
+KeyResult numeric_pad(const KeyPress& p, int m) {
+  if (p.code == "NumpadEnter") {
+    if (has(m, kAlt)) return taken_nothing();
+    return character(has(m, kCtrl) ? '\n' : '\r');
+  }
+  if (const EditingKey* e = editing_key(p.key)) return editing(*e, m);
+  if (p.code == "NumpadMultiply" && has(m, kCtrl) && !has(m, kAlt)) {
+    return request(KeyEvent::Kind::kPrinterEcho);  // the request only; no key text
+  }
+  const std::optional<char32_t> typed = single_character(p.key);
+  if (!typed) return none();
+  if (has(m, kAlt) || has(m, kCtrl)) return taken_nothing();
+  const std::optional<int> code = typed_code(*typed);
+  return code ? character(*code) : none();
+}
+
+KeyResult named_key(std::string_view code, int m) {
+  if (code == "Tab") {
+    if (has(m, kAlt) || has(m, kCtrl)) return taken_nothing();
+    return has(m, kShift) ? key(extended_key(kShiftTab)) : character('\t');
+  }
+  if (code == "Enter") {
+    if (has(m, kAlt)) return taken_nothing();
+    return character(has(m, kCtrl) ? '\n' : '\r');  // Ctrl-Enter types Ctrl-J
+  }
+  if (code == "Backspace") {
+    if (has(m, kAlt)) return taken_nothing();
+    return character(has(m, kCtrl) ? 0x7F : 0x08);  // Ctrl-Backspace types character 127
+  }
+  // Escape
+  if (has(m, kAlt) || has(m, kCtrl)) return taken_nothing();
+  return character(0x1B);
+}
+
+KeyResult ctrl_alt_chord(char c) {
+  if (c == 'c') return request(KeyEvent::Kind::kBreak);
+  if (c == 's') return request(KeyEvent::Kind::kPause);
+  if (c == 'p') return printer_echo_key();
+  return taken_nothing();
+}
+
+KeyResult alt_chord(char c) {
+  if (c >= 'a' && c <= 'z') return key(extended_key(kAltLetters[static_cast<std::size_t>(c - 'a')]));
+  if (c >= '1' && c <= '9') return key(extended_key(kAltDigitOne + (c - '1')));
+  if (c == '0') return key(extended_key(kAltDigitOne + 9));
+  if (c == '-') return key(extended_key(kAltDigitOne + 10));
+  if (c == '=') return key(extended_key(kAltDigitOne + 11));
+  return taken_nothing();
+}
+
+KeyResult ctrl_chord(const KeyPress& p, std::optional<char32_t> typed, int m) {
+  const char c = chord_character(p, typed);
+  // Ctrl+Shift+C and Ctrl+Shift+V copy and paste, as in terminals.
+  if (has(m, kShift) && (c == 'c' || c == 'v')) return none();
+  if (c >= 'a' && c <= 'z') return character(c - 'a' + 1);
+  const char typed_ascii = typed && *typed < 0x80 ? static_cast<char>(*typed) : c;
+  for (const CtrlCharacter& k : kCtrlCharacters) {
+    if (k.character != typed_ascii && k.character != c) continue;
+    return k.code == 0 ? key(extended_key(kNullCharacter)) : character(k.code);
+  }
+  return taken_nothing();
+}
+
+KeyResult character_key(const KeyPress& p, int m) {
+  const std::optional<char32_t> typed = single_character(p.key);
+  if (!typed) return none();  // "Dead", "Process", "Unidentified", media keys ...
+  if (has(m, kCtrl) && has(m, kAlt)) return ctrl_alt_chord(chord_character(p, typed));
+  if (has(m, kAlt)) return alt_chord(chord_character(p, typed));
+  if (has(m, kCtrl)) return ctrl_chord(p, typed, m);
+  const std::optional<int> code = typed_code(*typed);
+  return code ? character(*code) : none();
+}
+
+bool is_modifier(std::string_view code) {
+  for (std::string_view c : kModifierCodes)
+    if (c == code) return true;
+  return false;
+}
+
+bool is_alt(std::string_view code) {
+  return code == "AltLeft" || code == "AltRight";
+}
+
+// The digit of a numeric-pad digit key, or -1.
+int pad_digit(std::string_view code) {
+  if (code.size() == 7 && starts_with(code, "Numpad") && code[6] >= '0' && code[6] <= '9')
+    return code[6] - '0';
+  return -1;
+}
+
+// The lock and request keys: Num Lock, Scroll Lock, Pause/Break and PrtSc. nullopt for others.
+std::optional<KeyResult> request_key(const KeyPress& p, int m) {
+  const bool ctrl_only = has(m, kCtrl) && !has(m, kAlt);
+  if (p.code == "NumLock") return ctrl_only ? request(KeyEvent::Kind::kPause) : none();
+  if (p.code == "ScrollLock") return ctrl_only ? request(KeyEvent::Kind::kBreak) : none();
+  // Ctrl+Pause reports itself as "Cancel" (the Break key) on some systems.
+  if (p.code == "Pause" || p.key == "Pause" || p.key == "Cancel") {
+    if (has(m, kAlt)) return taken_nothing();  // Ctrl+Alt+Break requests nothing
+    return request(has(m, kCtrl) || p.key == "Cancel" ? KeyEvent::Kind::kBreak : KeyEvent::Kind::kPause);
+  }
+  if (p.code == "PrintScreen") return ctrl_only ? printer_echo_key() : none();
+  return std::nullopt;
+}
+
+}  // namespace
+
+KeyResult KeyMapper::press(const KeyPress& p) {
+  int m = p.modifiers;
+  if (has(m, kMeta)) return none();
+  // AltGr types the character on the key; on some systems it also reports Ctrl and Alt.
+  if (has(m, kAltGraph)) m &= ~(kCtrl | kAlt);
+  if (is_alt(p.code)) return taken_nothing();  // taken, so the browser's menu bar stays away
+  if (is_modifier(p.code)) return none();
+  if (std::optional<KeyResult> r = request_key(p, m)) return *r;
+
+  // Alt with the digits of the numeric pad types a character code, whatever Num Lock says.
+  if (const int digit = pad_digit(p.code); digit >= 0 && has(m, kAlt) && !has(m, kCtrl)) {
+    alt_code_ = ((alt_code_ < 0 ? 0 : alt_code_) * 10 + digit) % 256;
+    return taken_nothing();
+  }
+  alt_code_ = -1;
+
+  for (const FunctionKey& f : kFunctionKeys)
+    if (f.code == p.code) return function_key(f, m);
+  if (starts_with(p.code, "Numpad")) return numeric_pad(p, m);
+  if (const EditingKey* e = editing_key(p.code)) {
+    // Shift+Insert pastes and Ctrl+Insert copies, as in terminals.
+    if (e->plain == 82 && (has(m, kShift) || has(m, kCtrl))) return none();
+    return editing(*e, m);
+  }
+  if (p.code == "Tab" || p.code == "Enter" || p.code == "Backspace" || p.code == "Escape") {
+    return named_key(p.code, m);
+  }
+  return character_key(p, m);
+}
+
+KeyResult KeyMapper::release(std::string_view code) {
+  if (!is_alt(code)) return none();
+  const int typed = alt_code_;
+  alt_code_ = -1;
+  if (typed <= 0 || typed == kDiscardedCode) return taken_nothing();
+  return character(typed);
+}
+
+std::vector<KeyEvent> paste_keys(std::string_view text) {
+  std::vector<KeyEvent> keys;
+  const auto type = [&keys](int code) {
+    keys.push_back(KeyEvent{KeyEvent::Kind::kKey, Text(1, static_cast<char>(code)), 0});
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::optional<char32_t> c = next_character(text, i);
+    if (!c) continue;
+    if (*c == '\r' || *c == '\n') {
+      // CR LF is one line break.
+      if (*c == '\r' && i < text.size() && text[i] == '\n') ++i;
+      type('\r');
+    } else if (*c == '\t') {
+      type('\t');
+    } else if (const std::optional<int> code = typed_code(*c)) {
+      type(*code);
+    }
+  }
+  return keys;
+}
+
+}  // namespace browser

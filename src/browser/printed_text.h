@@ -1,0 +1,17 @@
+// The printer of the page: the bytes the printer echo sends, as UTF-8 text for the page's printer
+// panel and the file saved from it. Pure.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace browser {
+
+// Each byte as its code page 437 glyph, except carriage return and line feed, which stay the
+// line breaks they are on a printer.
+std::string printed_text(std::string_view bytes);
+
+// Appends the UTF-8 form of one character (U+0000-U+10FFFF).
+void append_utf8(std::string& out, char32_t c);
+
+}  // namespace browser
