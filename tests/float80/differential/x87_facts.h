@@ -256,6 +256,25 @@ inline const Fact kFacts[] = {
      {},
      {x(0xBFFF, 0x8000000000000000), kInexact}},
     {"floor(-0) = -0", Op::kFloor, x(0x8000, 0), {}, {x(0x8000, 0), kNone}},
+    {"floor(-1.5) = -2: the carry makes the next power of two",
+     Op::kFloor,
+     x(0xBFFF, 0xC000000000000000),
+     {},
+     {x(0xC000, 0x8000000000000000), kInexact}},
+    {"floor(2^63 - 0.5) = 2^63 - 1: the largest value with a fraction bit",
+     Op::kFloor,
+     x(0x403D, 0xFFFFFFFFFFFFFFFF),
+     {},
+     {x(0x403D, 0xFFFFFFFFFFFFFFFE), kInexact}},
+
+    // Comparisons by value.
+    {"+0 equals -0", Op::kCompareSignaling, x(0, 0), x(0x8000, 0), {word(kEqual), kNone}},
+    {"-2^-16445 is below +0", Op::kCompareQuiet, x(0x8000, 1), x(0, 0), {word(kLess), kNone}},
+    {"-infinity is below the most negative finite value",
+     Op::kCompareSignaling,
+     x(0xFFFF, 0x8000000000000000),
+     x(0xFFFE, 0xFFFFFFFFFFFFFFFF),
+     {word(kLess), kNone}},
 
     // Conversions in: exact, subnormals normalised.
     {"the smallest float subnormal, 2^-149",
