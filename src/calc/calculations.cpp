@@ -11,8 +11,6 @@ using console::Extended;
 using console::move_cursor;
 using console::print_text;
 using console::round_down;
-using console::set_colours;
-using console::show_number;
 using console::statement;
 using console::to_single;
 
@@ -26,24 +24,23 @@ constexpr float kThousand = 1000.0f;
 constexpr float kMillion = 1E6f;
 constexpr float kTera = 1E12f;  // 999999995904
 
-// Statement lines: the entry lines are the ones stop reports name for a typed value.
-constexpr int kFrequencyLine = 1000;
-constexpr int kFrequencyFirstEntry = 1042;
-constexpr int kFrequencySecondEntry = 1142;
-constexpr int kFrequencyComputeLine = 1200;
-constexpr int kFrequencyResultLine = 1210;
+constexpr std::string_view kOutOfRange = "Fuera de parametros !!";
 
-constexpr int kCapacitanceLine = 2000;
-constexpr int kCapacitanceFirstEntry = 2022;
-constexpr int kCapacitanceSecondEntry = 2222;
-constexpr int kCapacitanceComputeLine = 2300;
-constexpr int kCapacitanceResultLine = 2310;
+// How one calculation is drawn: its heading and the statement lines stop reports name (the
+// entry lines for a typed value).
+struct Screen {
+  std::string_view heading;
+  bool sets_colours;  // the frequency heading keeps the colours the main menu left
+  int heading_line;
+  int first_entry;
+  int second_entry;
+  int compute_line;
+  int result_line;
+};
 
-constexpr int kInductanceLine = 3000;
-constexpr int kInductanceFirstEntry = 3020;
-constexpr int kInductanceSecondEntry = 3122;
-constexpr int kInductanceComputeLine = 3200;
-constexpr int kInductanceResultLine = 3210;
+constexpr Screen kFrequencyScreen = {"Calcular la frecuencia:", false, 1000, 1042, 1142, 1200, 1210};
+constexpr Screen kCapacitanceScreen = {"Calcular la capacidad:", true, 2000, 2022, 2222, 2300, 2310};
+constexpr Screen kInductanceScreen = {"Calcular la inductancia:", true, 3000, 3020, 3122, 3200, 3210};
 
 Extended x(float value) {
   return Extended(value);
@@ -55,10 +52,43 @@ float one_decimal_down(float value) {
   return to_single(round_down(x(value) * x(kTen)) / x(kTen));
 }
 
-void print_result(Console& c, std::string_view label, float value, std::string_view unit) {
-  print_text(c, label, false);
-  show_number(c, value);
-  print_text(c, unit, true);
+const Unit& unit_with_letter(QuantityKind kind, char upper) {
+  const Quantity& q = quantity(kind);
+  return q.named.upper == upper ? q.named : q.other;
+}
+
+ResultLine shown(std::string_view label, float value, std::string_view unit_name, const Unit& unit) {
+  return ResultLine{true, label, value, unit_name, &unit};
+}
+
+ResultLine out_of_range() {
+  return ResultLine{false, kOutOfRange, 0, {}, nullptr};
+}
+
+void print_result(Console& c, const ResultLine& line) {
+  if (!line.shown) {
+    print_text(c, line.label, true);
+    return;
+  }
+  print_text(c, line.label, false);
+  console::show_number(c, line.value);
+  print_text(c, line.unit_name, true);
+}
+
+void show_calculation(Console& c, const Calculation& calc, const Screen& screen) {
+  statement(c, screen.heading_line);
+  if (screen.sets_colours) console::set_colours(c, 3, 0);
+  move_cursor(c, 4, 3);
+  print_text(c, screen.heading, true);
+  const float first = enter_quantity(c, calc.first, 6, screen.first_entry);
+  const float second = enter_quantity(c, calc.second, 9, screen.second_entry);
+
+  statement(c, screen.compute_line);
+  const float computed = calc.compute(first, second);
+
+  statement(c, screen.result_line);
+  move_cursor(c, 14, 3);
+  print_result(c, calc.result(computed));
 }
 
 }  // namespace
@@ -87,63 +117,69 @@ float inductance_microhenries(float hertz, float farads) {
   return one_decimal_down(microhenries);
 }
 
+ResultLine frequency_result(float kilohertz) {
+  return shown("El circuito resuena en", kilohertz, "KiloHerz",
+               unit_with_letter(QuantityKind::Frequency, 'K'));
+}
+
+ResultLine capacitance_result(float picofarads) {
+  if (x(picofarads) > x(9000000.0f)) return out_of_range();
+  if (x(picofarads) > x(999999.0f)) {
+    console::clear_arithmetic_flags();
+    const float microfarads = to_single(x(picofarads) / x(kMillion));
+    return shown("El capacitor debe ser de", microfarads, "microfaradios",
+                 unit_with_letter(QuantityKind::Capacitance, 'U'));
+  }
+  return shown("El Capacitor debe ser de", picofarads, "picofaradios",
+               unit_with_letter(QuantityKind::Capacitance, 'P'));
+}
+
+ResultLine inductance_result(float microhenries) {
+  if (x(microhenries) > x(9000000.0f) || x(microhenries) < x(0.1f)) return out_of_range();
+  return shown("El Inductor debe ser de", microhenries, "microhenrios",
+               unit_with_letter(QuantityKind::Inductance, 'U'));
+}
+
+std::string result_text(const ResultLine& line) {
+  if (!line.shown) return std::string(line.label);
+  // As print_result prints it: the label, the number with its sign position and one blank after
+  // it, the unit name.
+  std::string text(line.label);
+  text += console::format_number(line.value);
+  text += ' ';
+  text += line.unit_name;
+  return text;
+}
+
+std::string terse_text(const ResultLine& line) {
+  if (!line.shown) return std::string(line.label);
+  std::string number = console::format_number(line.value);
+  // Results are never negative: the sign position is the blank.
+  if (!number.empty() && number.front() == ' ') number.erase(0, 1);
+  return number + ' ' + std::string(line.unit->symbol);
+}
+
+const Calculation& calculation(CalculationKind kind) {
+  for (const Calculation& calc : kCalculations) {
+    if (calc.kind == kind) return calc;
+  }
+  return kCalculations[0];
+}
+
+ResultLine calculate(const Calculation& calc, float first, float second) {
+  return calc.result(calc.compute(first, second));
+}
+
 void frequency_calculation(Console& c) {
-  statement(c, kFrequencyLine);
-  move_cursor(c, 4, 3);
-  print_text(c, "Calcular la frecuencia:", true);
-  const float cf = enter_quantity(c, QuantityKind::Capacitance, 6, kFrequencyFirstEntry);
-  const float lh = enter_quantity(c, QuantityKind::Inductance, 9, kFrequencySecondEntry);
-
-  statement(c, kFrequencyComputeLine);
-  const float f = lc_frequency_kilohertz(cf, lh);
-
-  statement(c, kFrequencyResultLine);
-  move_cursor(c, 14, 3);
-  print_result(c, "El circuito resuena en", f, "KiloHerz");
+  show_calculation(c, calculation(CalculationKind::kFrequency), kFrequencyScreen);
 }
 
 void capacitance_calculation(Console& c) {
-  statement(c, kCapacitanceLine);
-  set_colours(c, 3, 0);
-  move_cursor(c, 4, 3);
-  print_text(c, "Calcular la capacidad:", true);
-  const float r = enter_quantity(c, QuantityKind::Frequency, 6, kCapacitanceFirstEntry);
-  const float lh = enter_quantity(c, QuantityKind::Inductance, 9, kCapacitanceSecondEntry);
-
-  statement(c, kCapacitanceComputeLine);
-  float pf = capacitance_picofarads(r, lh);
-
-  statement(c, kCapacitanceResultLine);
-  move_cursor(c, 14, 3);
-  if (x(pf) > x(9000000.0f)) {
-    print_text(c, "Fuera de parametros !!", true);
-  } else if (x(pf) > x(999999.0f)) {
-    console::clear_arithmetic_flags();
-    const float uf = to_single(x(pf) / x(kMillion));
-    print_result(c, "El capacitor debe ser de", uf, "microfaradios");
-  } else {
-    print_result(c, "El Capacitor debe ser de", pf, "picofaradios");
-  }
+  show_calculation(c, calculation(CalculationKind::kCapacitance), kCapacitanceScreen);
 }
 
 void inductance_calculation(Console& c) {
-  statement(c, kInductanceLine);
-  set_colours(c, 3, 0);
-  move_cursor(c, 4, 3);
-  print_text(c, "Calcular la inductancia:", true);
-  const float r = enter_quantity(c, QuantityKind::Frequency, 6, kInductanceFirstEntry);
-  const float cf = enter_quantity(c, QuantityKind::Capacitance, 9, kInductanceSecondEntry);
-
-  statement(c, kInductanceComputeLine);
-  const float uh = inductance_microhenries(r, cf);
-
-  statement(c, kInductanceResultLine);
-  move_cursor(c, 14, 3);
-  if (x(uh) > x(9000000.0f) || x(uh) < x(0.1f)) {
-    print_text(c, "Fuera de parametros !!", true);
-  } else {
-    print_result(c, "El Inductor debe ser de", uh, "microhenrios");
-  }
+  show_calculation(c, calculation(CalculationKind::kInductance), kInductanceScreen);
 }
 
 }  // namespace calc

@@ -1,5 +1,7 @@
 #include "calc/quantity.h"
 
+#include <string>
+
 #include "console/keyboard.h"
 #include "console/line_entry.h"
 #include "console/number.h"
@@ -27,6 +29,30 @@ bool is_letter_of(const Text& key, const Unit& unit) {
   return text_equals(key, console::char_text(unit.upper)) || text_equals(key, console::char_text(unit.lower));
 }
 
+// The two UTF-8 spellings of micro a symbol may start with instead of its u.
+constexpr std::string_view kMicroSign = "\xC2\xB5";  // U+00B5
+constexpr std::string_view kGreekMu = "\xCE\xBC";    // U+03BC
+
+char lower_ascii(char ch) {
+  return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
+  }
+  return true;
+}
+
+// The symbol with a leading micro sign or mu spelled as u.
+std::string micro_as_u(std::string_view text) {
+  for (std::string_view micro : {kMicroSign, kGreekMu}) {
+    if (text.substr(0, micro.size()) == micro) return "u" + std::string(text.substr(micro.size()));
+  }
+  return std::string(text);
+}
+
 }  // namespace
 
 const Quantity& quantity(QuantityKind kind) {
@@ -34,6 +60,25 @@ const Quantity& quantity(QuantityKind kind) {
     if (q.kind == kind) return q;
   }
   return kQuantities[0];
+}
+
+std::optional<UnitOf> unit_for_symbol(std::string_view text) {
+  const std::string symbol = micro_as_u(text);
+  for (const Quantity& q : kQuantities) {
+    for (const Unit* u : {&q.named, &q.other}) {
+      if (equal_ignoring_case(symbol, u->symbol)) return UnitOf{&q, u};
+    }
+  }
+  return std::nullopt;
+}
+
+float stored_value(std::string_view field) {
+  return console::to_single(console::read_number(field));
+}
+
+bool in_range(float value, const Unit& unit) {
+  const Extended v(value);
+  return !(v < Extended(unit.lowest)) && !(v > Extended(unit.highest));
 }
 
 float to_base_unit(float value, const Unit& unit) {
@@ -73,11 +118,10 @@ float enter_quantity(Console& c, QuantityKind kind, int prompt_row, int entry_li
     console::set_colours(c, 7, 0);
     Text field;
     console::assign_text(field, console::read_line(c, " "));
-    value = console::to_single(console::read_number(field));
+    value = stored_value(field);
 
     console::statement(c, entry_line + kRangeOffset);
-    const Extended v(value);
-    if (!(v < Extended(unit.lowest)) && !(v > Extended(unit.highest))) break;
+    if (in_range(value, unit)) break;
     // Refused silently: columns 20-28 are blanked and the value is asked for again.
     console::move_cursor(c, entry_row, 20);
     console::print_text(c, "         ", true);

@@ -1,8 +1,10 @@
-// The quantity table (capacitance, inductance, frequency with their units, limits, names and
-// factors) and enter_quantity, the one way every calculation asks for an input value.
+// The quantity table (capacitance, inductance, frequency with their units, limits, names, symbols
+// and factors), the reading and range test of a value, and enter_quantity, the one way every
+// calculation asks for an input value on the screen.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "console/console.h"
@@ -18,7 +20,8 @@ struct Unit {
   char lower;
   float lowest;
   float highest;
-  std::string_view name;
+  std::string_view name;    // shown after the accepted value on the screen
+  std::string_view symbol;  // written after a value on the command line: "pF", "uF" (for µF)
   float factor;
   bool multiply;  // base = value * factor; otherwise base = value / factor
 };
@@ -33,19 +36,37 @@ struct Quantity {
 inline constexpr std::array<Quantity, 3> kQuantities = {{
     {QuantityKind::Capacitance,
      "Capacidad en Micro/Pico   (U/P) ?",
-     {'P', 'p', 0.01f, 9000000.0f, "picofaradios", 1E12f, false},
-     {'U', 'u', 0.001f, 9.0f, "microfaradios", 1E6f, false}},
+     {'P', 'p', 0.01f, 9000000.0f, "picofaradios", "pF", 1E12f, false},
+     {'U', 'u', 0.001f, 9.0f, "microfaradios", "uF", 1E6f, false}},
     {QuantityKind::Inductance,
      "Inductancia en Mili/Micro (M/U) ?",
-     {'M', 'm', 0.001f, 9000.0f, "milihenrios", 1000.0f, false},
-     {'U', 'u', 0.1f, 9000000.0f, "microhenrios", 1E6f, false}},
+     {'M', 'm', 0.001f, 9000.0f, "milihenrios", "mH", 1000.0f, false},
+     {'U', 'u', 0.1f, 9000000.0f, "microhenrios", "uH", 1E6f, false}},
     {QuantityKind::Frequency,
      "Frecuencia en Kilo/Mega   (K/M) ?",
-     {'M', 'm', 0.000018f, 5000.0f, "Megaherz", 1E6f, true},
-     {'K', 'k', 0.018f, 5000000.0f, "Kiloherz", 1000.0f, true}},
+     {'M', 'm', 0.000018f, 5000.0f, "Megaherz", "MHz", 1E6f, true},
+     {'K', 'k', 0.018f, 5000000.0f, "Kiloherz", "kHz", 1000.0f, true}},
 }};
 
 const Quantity& quantity(QuantityKind kind);
+
+// A unit found by its symbol, with the quantity it belongs to.
+struct UnitOf {
+  const Quantity* quantity;
+  const Unit* unit;
+};
+
+// The unit whose symbol is the text, letters in either case, and a leading micro sign (U+00B5)
+// or Greek small mu (U+03BC) in UTF-8 standing for the u: "pF", "PF", "µF", "KHZ". nullopt when no
+// unit has that symbol.
+std::optional<UnitOf> unit_for_symbol(std::string_view text);
+
+// A typed field as the program keeps it: read_number, then stored as a single. Stops with
+// "Overflow" or "Type mismatch" as the number reading and storing do.
+float stored_value(std::string_view field);
+
+// The unit accepts the stored value: its lowest and highest values included.
+bool in_range(float value, const Unit& unit);
 
 // The value in the unit converted to the base unit: one extended multiplication or division by
 // the unit's factor, stored as a single.

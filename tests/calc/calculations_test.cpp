@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "calc/quantity.h"
@@ -250,6 +252,98 @@ TEST(Session, SeveralCalculationsThenLeave) {
   host.keys.type(" 1P100\rU10\rc2M1\rU10\rC3M1\rP100\rs").then_end_of_input();
   EXPECT_EQ(console::start_program(host.console, flow::start), 0);
   EXPECT_EQ(host.outside.standard_output, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The symbols the command line writes after a value: either case, micro as u, the micro sign or
+// the Greek mu; nothing else.
+TEST(QuantityTable, UnitsBySymbol) {
+  using calc::QuantityKind;
+  struct Case {
+    const char* text;
+    bool found;
+    QuantityKind kind;
+    char letter;  // the unit's upper-case letter
+  } table[] = {
+      {"pF", true, QuantityKind::Capacitance, 'P'},
+      {"PF", true, QuantityKind::Capacitance, 'P'},
+      {"uF", true, QuantityKind::Capacitance, 'U'},
+      {"\xC2\xB5"
+       "F",
+       true, QuantityKind::Capacitance, 'U'},
+      {"\xCE\xBC"
+       "f",
+       true, QuantityKind::Capacitance, 'U'},
+      {"mH", true, QuantityKind::Inductance, 'M'},
+      {"uH", true, QuantityKind::Inductance, 'U'},
+      {"\xC2\xB5H", true, QuantityKind::Inductance, 'U'},
+      {"kHz", true, QuantityKind::Frequency, 'K'},
+      {"KHZ", true, QuantityKind::Frequency, 'K'},
+      {"MHz", true, QuantityKind::Frequency, 'M'},
+      {"mhz", true, QuantityKind::Frequency, 'M'},
+      {"", false, {}, 0},
+      {"F", false, {}, 0},
+      {"H", false, {}, 0},
+      {"Hz", false, {}, 0},
+      {"nF", false, {}, 0},
+      {"pF ", false, {}, 0},
+      {"\xB5"
+       "F",
+       false,
+       {},
+       0},                         // a Latin-1 micro sign, not UTF-8
+      {"\xC2\xB5", false, {}, 0},  // the micro sign alone
+      {"uuF", false, {}, 0},
+      {"\xC2\xB5uF", false, {}, 0},
+  };
+  for (const Case& t : table) {
+    SCOPED_TRACE(t.text);
+    const std::optional<calc::UnitOf> u = calc::unit_for_symbol(t.text);
+    ASSERT_EQ(u.has_value(), t.found);
+    if (!t.found) continue;
+    EXPECT_EQ(u->quantity->kind, t.kind);
+    EXPECT_EQ(u->unit->upper, t.letter);
+  }
+}
+
+// The result lines at the edges of their ranges, on the stored singles themselves: the screen
+// cannot be made to hit them exactly.
+TEST(ResultLines, EdgesOfTheShownRanges) {
+  struct Case {
+    const char* name;
+    calc::ResultLine line;
+    const char* text;
+    const char* terse;
+  } table[] = {
+      {"999999 pF stays in picofarads", calc::capacitance_result(999999.0f),
+       "El Capacitor debe ser de 999999 picofaradios", "999999 pF"},
+      // 999999.0625 / 1E6 is stored as the single 0.99999904632568359375.
+      {"just above 999999 pF: microfarads", calc::capacitance_result(std::nextafter(999999.0f, 1E7f)),
+       "El capacitor debe ser de .999999 microfaradios", ".999999 uF"},
+      {"9000000 pF is 9 microfarads", calc::capacitance_result(9000000.0f),
+       "El capacitor debe ser de 9 microfaradios", "9 uF"},
+      {"just above 9000000 pF", calc::capacitance_result(std::nextafter(9000000.0f, 1E8f)),
+       "Fuera de parametros !!", "Fuera de parametros !!"},
+      {"0 pF is shown", calc::capacitance_result(0.0f), "El Capacitor debe ser de 0 picofaradios", "0 pF"},
+      {"0.1 uH is shown", calc::inductance_result(0.1f), "El Inductor debe ser de .1 microhenrios", ".1 uH"},
+      {"below 0.1 uH", calc::inductance_result(std::nextafter(0.1f, 0.0f)), "Fuera de parametros !!",
+       "Fuera de parametros !!"},
+      {"0 uH", calc::inductance_result(0.0f), "Fuera de parametros !!", "Fuera de parametros !!"},
+      {"9000000 uH is shown", calc::inductance_result(9000000.0f),
+       "El Inductor debe ser de 9000000 microhenrios", "9000000 uH"},
+      {"above 9000000 uH", calc::inductance_result(std::nextafter(9000000.0f, 1E8f)),
+       "Fuera de parametros !!", "Fuera de parametros !!"},
+      {"a frequency is always shown", calc::frequency_result(1591550.75f),
+       "El circuito resuena en 1591551 KiloHerz", "1591551 kHz"},
+  };
+  for (const Case& t : table) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(calc::result_text(t.line), t.text);
+    EXPECT_EQ(calc::terse_text(t.line), t.terse);
+  }
 }
 
 }  // namespace
