@@ -1,69 +1,131 @@
-// The command line: which argument lists are answered (and with which text) and which run the
-// calculator; the texts' form.
+// The command line: which argument lists run the screen, are answered with the help or the
+// version, ask a question (or one per input line) or are usage errors; the texts' form.
 #include "flow/command_line.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <vector>
 
 namespace {
 
-enum class Expect { kRun, kHelp, kVersion };
+using Kind = flow::Request::Kind;
+
+flow::Request request_for(const std::vector<const char*>& arguments) {
+  std::vector<const char*> argv{"sintoverda"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  argv.push_back(nullptr);
+  return flow::read_command_line(static_cast<int>(argv.size()) - 1, argv.data());
+}
 
 struct Case {
   const char* name;
   std::vector<const char*> arguments;  // after argv[0]
-  Expect expect;
+  Kind kind;
+  const char* calculation = nullptr;  // for a question
+  std::vector<const char*> words = {};
+  bool terse = false;
 };
 
-std::optional<std::string> answer_for(const std::vector<const char*>& arguments) {
-  std::vector<const char*> argv{"sintoverda"};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  argv.push_back(nullptr);
-  return flow::command_line_answer(static_cast<int>(argv.size()) - 1, argv.data());
-}
-
-TEST(CommandLine, WhichArgumentsAreAnswered) {
+TEST(CommandLine, WhatEachArgumentListAsksFor) {
   const Case cases[] = {
-      {"no arguments", {}, Expect::kRun},
-      {"help", {"--help"}, Expect::kHelp},
-      {"version", {"--version"}, Expect::kVersion},
-      {"ignored argument", {"x"}, Expect::kRun},
-      {"ignored arguments before help", {"-q", "file", "--help"}, Expect::kHelp},
-      {"first of the two decides: help", {"--help", "--version"}, Expect::kHelp},
-      {"first of the two decides: version", {"--version", "--help"}, Expect::kVersion},
-      {"no abbreviations", {"--hel", "--vers"}, Expect::kRun},
-      {"case matters", {"--HELP", "--Version"}, Expect::kRun},
-      {"single dash is not the option", {"-help", "-version"}, Expect::kRun},
-      {"no attached value", {"--help=1", "--version=2"}, Expect::kRun},
-      {"empty argument", {""}, Expect::kRun},
+      {"no arguments", {}, Kind::kScreen},
+      {"help", {"--help"}, Kind::kText},
+      {"version", {"--version"}, Kind::kText},
+      {"help answers whatever else stands there", {"-q", "file", "--help"}, Kind::kText},
+      {"help after a question", {"frequency", "1pF", "1uH", "--help"}, Kind::kText},
+      {"after -- help is a word", {"--", "--help"}, Kind::kUsageError},
+      {"no abbreviations", {"--hel"}, Kind::kUsageError},
+      {"case matters", {"--HELP"}, Kind::kUsageError},
+      {"single dash help is unknown", {"-help"}, Kind::kUsageError},
+      {"no attached value", {"--help=1"}, Kind::kUsageError},
+      {"unknown word", {"x"}, Kind::kUsageError},
+      {"empty argument", {""}, Kind::kUsageError},
+      {"an option alone", {"-t"}, Kind::kUsageError},
+      {"only --", {"--"}, Kind::kUsageError},
+      {"names are English, lower case", {"Frequency", "1pF", "1uH"}, Kind::kUsageError},
+      {"unknown option among a question", {"frequency", "-x", "1pF", "1uH"}, Kind::kUsageError},
+      {"- with a quantity", {"frequency", "-", "1uH"}, Kind::kUsageError},
+      {"- twice", {"frequency", "-", "-"}, Kind::kUsageError},
+      {"frequency", {"frequency", "100pF", "10uH"}, Kind::kQuestion, "frequency", {"100pF", "10uH"}},
+      {"capacitance", {"capacitance", "1MHz", "10uH"}, Kind::kQuestion, "capacitance", {"1MHz", "10uH"}},
+      {"inductance terse",
+       {"-t", "inductance", "1MHz", "100pF"},
+       Kind::kQuestion,
+       "inductance",
+       {"1MHz", "100pF"},
+       true},
+      {"options anywhere",
+       {"frequency", "100pF", "--terse", "10uH"},
+       Kind::kQuestion,
+       "frequency",
+       {"100pF", "10uH"},
+       true},
+      {"words are not checked here",
+       {"frequency", "a", "b", "c"},
+       Kind::kQuestion,
+       "frequency",
+       {"a", "b", "c"}},
+      {"a negative value is no option",
+       {"frequency", "-5pF", "-.5uH"},
+       Kind::kQuestion,
+       "frequency",
+       {"-5pF", "-.5uH"}},
+      {"after -- a dash word is a value",
+       {"frequency", "--", "-t", "1uH"},
+       Kind::kQuestion,
+       "frequency",
+       {"-t", "1uH"}},
+      {"lines", {"frequency", "-"}, Kind::kQuestionLines, "frequency"},
+      {"terse lines", {"--terse", "inductance", "-"}, Kind::kQuestionLines, "inductance", {}, true},
   };
-  const std::string help = flow::help_text();
-  const std::string version = flow::version_text();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<std::string> answer = answer_for(c.arguments);
-    switch (c.expect) {
-      case Expect::kRun:
-        EXPECT_FALSE(answer.has_value());
-        break;
-      case Expect::kHelp:
-        ASSERT_TRUE(answer.has_value());
-        EXPECT_EQ(*answer, help);
-        break;
-      case Expect::kVersion:
-        ASSERT_TRUE(answer.has_value());
-        EXPECT_EQ(*answer, version);
-        break;
+    const flow::Request r = request_for(c.arguments);
+    EXPECT_EQ(r.kind, c.kind);
+    if (c.kind == Kind::kText) {
+      const bool help =
+          std::find(c.arguments.begin(), c.arguments.end(), std::string_view("--help")) != c.arguments.end();
+      EXPECT_EQ(r.text, help ? flow::help_text() : flow::version_text());
     }
+    if (c.kind == Kind::kUsageError) {
+      EXPECT_EQ(r.text.rfind("sintoverda: ", 0), 0u) << r.text;
+      EXPECT_NE(r.text.find("Try 'sintoverda --help'"), std::string::npos) << r.text;
+    }
+    if (c.calculation == nullptr) continue;
+    ASSERT_NE(r.calculation, nullptr);
+    EXPECT_EQ(flow::calculation_name(*r.calculation), c.calculation);
+    EXPECT_EQ(r.form == flow::AnswerForm::kTerse, c.terse);
+    ASSERT_EQ(r.words.size(), c.words.size());
+    for (std::size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(r.words[i].text, c.words[i]);
   }
 }
 
+TEST(CommandLine, FirstOfHelpAndVersionDecides) {
+  EXPECT_EQ(request_for({"--help", "--version"}).text, flow::help_text());
+  EXPECT_EQ(request_for({"--version", "--help"}).text, flow::version_text());
+}
+
+TEST(CommandLine, WordsKeepTheirArgumentIndex) {
+  const flow::Request r = request_for({"-t", "frequency", "--", "100pF", "10uH"});
+  ASSERT_EQ(r.words.size(), 2u);
+  EXPECT_EQ(r.words[0].argument, 4);
+  EXPECT_EQ(r.words[1].argument, 5);
+}
+
+TEST(CommandLine, UsageErrorsNameTheArgumentEscaped) {
+  EXPECT_NE(request_for({"--\x1b[2J"}).text.find("unknown option '--\\x1B[2J'"), std::string::npos);
+  EXPECT_NE(request_for({"fr\x9b"
+                         "equency"})
+                .text.find("unknown calculation 'fr\\x9Bequency'"),
+            std::string::npos);
+}
+
 TEST(CommandLine, EmptyArgumentVector) {
-  // A program started with no argv[0] at all (argc 0) still runs.
+  // A program started with no argv[0] at all (argc 0) still runs the screen.
   const char* argv[] = {nullptr};
-  EXPECT_FALSE(flow::command_line_answer(0, argv).has_value());
+  EXPECT_EQ(flow::read_command_line(0, argv).kind, Kind::kScreen);
 }
 
 TEST(CommandLine, VersionIsNameAndThreePartNumber) {
@@ -80,8 +142,13 @@ TEST(CommandLine, HelpFitsAnEightyColumnTerminal) {
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
     start = end + 1;
   }
-  for (const char* option : {"--help", "--version"})
-    EXPECT_NE(help.find(option), std::string::npos) << option;
+  for (const char* shown :
+       {"--help", "--version", "--terse", "-t,", "sintoverda [-t] frequency CAPACITANCE INDUCTANCE",
+        "sintoverda [-t] capacitance FREQUENCY INDUCTANCE",
+        "sintoverda [-t] inductance FREQUENCY CAPACITANCE", "CALCULATION -",
+        "pF (0.01 to 9000000) or uF (0.001 to 9)", "uH (0.1 to 9000000) or mH (0.001 to 9000)",
+        "kHz (0.018 to 5000000) or MHz (0.000018 to 5000)"})
+    EXPECT_NE(help.find(shown), std::string::npos) << shown;
   for (unsigned char ch : help) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << int(ch);
 }
 
