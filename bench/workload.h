@@ -1,5 +1,6 @@
 // The benchmarks' standard workload: n frequency calculations (menu key 1) with capacitances
-// 100.0 to 199.9 pF and 10 uH, as the program's keys and as the same questions for GNU units.
+// 100.0 to 199.9 pF and 10 uH, as the program's keys, as question lines for its command line and
+// as the same questions for GNU units.
 #pragma once
 
 #include <string>
@@ -21,6 +22,13 @@ inline std::string program_keys(int n) {
   std::string keys = " ";
   for (int i = 0; i < n; ++i) keys += calculation_keys(i);
   return keys + "s";
+}
+
+// The same n questions for the program's command line (`sintoverda -t frequency -`), one a line.
+inline std::string question_lines(int n) {
+  std::string lines;
+  for (int i = 0; i < n; ++i) lines += capacitance(i) + "pF 10uH\n";
+  return lines;
 }
 
 // The same frequencies for `units --terse`, rounded down to 0.1 kHz as the program does, with
