@@ -64,18 +64,18 @@ Written split_unit(const Word& w) {
   return q;
 }
 
-// Groups words into quantities: a word that is a unit alone joins a word before it that has none.
+// Groups words into quantities: a word that is a unit alone joins the word before it when that
+// one ends in no letters at all ("100" "pF", but not "100pX" "pF").
 std::vector<Written> written_quantities(std::span<const Word> words) {
   std::vector<Written> quantities;
   for (const Word& w : words) {
     Written q = split_unit(w);
     const bool unit_alone = q.unit && trim_blanks(q.value).empty();
-    if (unit_alone && !quantities.empty() && !quantities.back().unit) {
+    if (unit_alone && !quantities.empty() && !quantities.back().unit && quantities.back().unit_text.empty()) {
       Written& before = quantities.back();
       before.unit = q.unit;
       before.text += ' ';
       before.text += w.text;
-      before.unit_text = {};
       continue;
     }
     quantities.push_back(std::move(q));
