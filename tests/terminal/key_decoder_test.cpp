@@ -422,6 +422,31 @@ TEST(KeyDecoder, StringsCutAtEveryByteGiveTheSameItems) {
   }
 }
 
+// Every key of the numeric pad in each form a terminal sends it: its own byte in numeric keypad
+// mode, SS3 and a letter in application keypad mode, and kitty's key number; the same key text.
+TEST(KeyDecoder, NumericPadKeysInEveryForm) {
+  struct PadKey {
+    char byte;  // numeric keypad mode; also the character expected, except Enter's 13
+    char ss3_final;
+    int kitty_number;
+  };
+  std::vector<PadKey> keys;
+  for (int digit = 0; digit <= 9; ++digit) {
+    keys.push_back({static_cast<char>('0' + digit), static_cast<char>('p' + digit), 57399 + digit});
+  }
+  const PadKey operators[] = {{'.', 'n', 57409}, {'/', 'o', 57410},  {'*', 'j', 57411}, {'-', 'm', 57412},
+                              {'+', 'k', 57413}, {'\r', 'M', 57414}, {'=', 'X', 57415}, {',', 'l', 57416}};
+  keys.insert(keys.end(), std::begin(operators), std::end(operators));
+  for (const PadKey& key : keys) {
+    SCOPED_TRACE(key.byte == '\r' ? std::string("Enter") : std::string(1, key.byte));
+    const std::vector<Item> expected{ch(key.byte)};
+    EXPECT_EQ(decode({std::string(1, key.byte)}), expected) << "numeric keypad mode";
+    EXPECT_EQ(decode({kSs3 + key.ss3_final}), expected) << "application keypad mode";
+    EXPECT_EQ(decode({kCsi + std::to_string(key.kitty_number) + "u"}), expected) << "kitty";
+    EXPECT_EQ(decode({kCsi + std::to_string(key.kitty_number) + ";129u"}), expected) << "kitty, Num Lock on";
+  }
+}
+
 // Every Alt+letter, from the key table's keyboard rows; both cases give the same scan code.
 TEST(KeyDecoder, AltLettersFollowTheKeyboardRows) {
   const struct {
