@@ -35,7 +35,7 @@ Written written(pid_t pid) {
   return w;
 }
 
-int place_of(const PtySession& v) {
+int place_of(const TerminalView& v) {
   return (v.cursor_row() - 1) * 80 + (v.cursor_column() - 1);
 }
 
@@ -53,7 +53,7 @@ bool report(const char* how, const Written& before, const Written& after, int ch
 void clear_line(PtySession& s, int start) {
   s.type("\x1b");
   expect(
-      s, [&](const PtySession& v) { return place_of(v) == start && v.cursor_visible(); }, "cleared line");
+      s, [&](const TerminalView& v) { return place_of(v) == start && v.cursor_visible(); }, "cleared line");
 }
 
 constexpr int kLineLength = 40;
@@ -65,27 +65,27 @@ void backspace_in_the_middle(PtySession& s, int start) {
   clear_line(s, start);
   s.type(std::string(kLineLength, '7'));
   expect(
-      s, [&](const PtySession& v) { return place_of(v) == start + kLineLength && v.cursor_visible(); },
+      s, [&](const TerminalView& v) { return place_of(v) == start + kLineLength && v.cursor_visible(); },
       "40 characters");
   // Left to index 30, so 20 Backspaces stay in the line's middle and always leave 10 behind.
   for (int i = 1; i <= 10; ++i) {
     s.type("\x1b[D");
     expect(
-        s, [&](const PtySession& v) { return place_of(v) == start + kLineLength - i; }, "cursor left");
+        s, [&](const TerminalView& v) { return place_of(v) == start + kLineLength - i; }, "cursor left");
   }
-  s.read_quiet(milliseconds(20));
+  s.settle(milliseconds(20));
   const Written before = written(s.pid());
   for (int i = 1; i <= kBackspaces; ++i) {
     std::this_thread::sleep_for(milliseconds(20));
     s.type("\x7f");
     expect(
         s,
-        [&](const PtySession& v) {
+        [&](const TerminalView& v) {
           return place_of(v) == start + kLineLength - 10 - i && v.cursor_visible();
         },
         "Backspace");
   }
-  s.read_quiet(milliseconds(20));
+  s.settle(milliseconds(20));
   const Written after = written(s.pid());
   std::printf("  %-34s %6.2f bytes/key   (%lld bytes in %lld writes for %d keys)\n",
               "Backspace mid-line, 20 ms apart",
@@ -97,7 +97,7 @@ void backspace_in_the_middle(PtySession& s, int start) {
 
 int main() {
   std::printf("bytes written per character typed in line entry (%s)\n", machine_line().c_str());
-  PtySession s(Launch{{program_path()}});
+  PtySession s(session_of());
   expect(s, at_title, "title");
   s.type(" ");
   expect(s, at_menu, "menu");
@@ -107,8 +107,8 @@ int main() {
   }
   s.type("P");
   expect(s, at_line_entry, "line entry");
-  s.read_quiet(milliseconds(20));
-  const int start = place_of(s);
+  s.settle(milliseconds(20));
+  const int start = place_of(s.view());
 
   bool met = true;
   Written before = written(s.pid());
@@ -116,21 +116,21 @@ int main() {
     std::this_thread::sleep_for(milliseconds(20));
     s.type("7");
     expect(
-        s, [&](const PtySession& v) { return place_of(v) == start + i && v.cursor_visible(); },
+        s, [&](const TerminalView& v) { return place_of(v) == start + i && v.cursor_visible(); },
         "typed character");
   }
-  s.read_quiet(milliseconds(20));
+  s.settle(milliseconds(20));
   met &= report("typed 20 ms apart", before, written(s.pid()), kCharacters);
 
   // Clear the line and type the same as one burst.
   clear_line(s, start);
-  s.read_quiet(milliseconds(20));
+  s.settle(milliseconds(20));
   before = written(s.pid());
   s.type(std::string(kCharacters, '7'));
   expect(
-      s, [&](const PtySession& v) { return place_of(v) == start + kCharacters && v.cursor_visible(); },
+      s, [&](const TerminalView& v) { return place_of(v) == start + kCharacters && v.cursor_visible(); },
       "typed burst");
-  s.read_quiet(milliseconds(20));
+  s.settle(milliseconds(20));
   met &= report("typed as one burst", before, written(s.pid()), kCharacters);
   backspace_in_the_middle(s, start);
 

@@ -1,4 +1,4 @@
-// Start to the first complete frame: from forkpty() until the whole title screen has been read
+// Start to the first complete frame: from fork() until the whole title screen has been read
 // back from the pseudo-terminal, over 50 starts. The terminal answers the start-up queries at
 // once, as a local terminal does; the program does not wait for the replies before drawing, so
 // a terminal that never answers costs no time here.
@@ -29,17 +29,17 @@ std::optional<Starts> measure(const std::string& path) {
   std::vector<double> cpu;
   Starts r;
   for (int i = 0; i < kStarts; ++i) {
-    PtySession s(Launch{{path}});
+    PtySession s(session_of({path}));
     const std::optional<Clock::time_point> came = s.read_until(at_title);
     if (!came) {
-      s.dump();
+      dump(s);
       return std::nullopt;
     }
     ms.push_back(std::chrono::duration<double, std::milli>(*came - s.started()).count());
     cpu.push_back(static_cast<double>(cpu_time(s.pid()).nanoseconds) / 1e6);
-    if (s.bytes_received() > r.bytes) {
-      r.bytes = s.bytes_received();
-      r.reads = s.writes_seen();
+    if (s.transcript().size() > r.bytes) {
+      r.bytes = s.transcript().size();
+      r.reads = s.reads();
     }
   }
   r.median = percentile(ms, 50);

@@ -20,7 +20,7 @@ bool g_all_met = true;
 
 void measure(PtySession& s, const char* state, milliseconds settle = milliseconds(50)) {
   // Let the frame go out and any timer the state started run out first.
-  s.read_quiet(settle, milliseconds(1000));
+  s.settle(settle, milliseconds(1000));
   const CpuTime before = cpu_time(s.pid());
   const Clock::time_point start = Clock::now();
   std::this_thread::sleep_for(kWindow);
@@ -39,7 +39,7 @@ void measure(PtySession& s, const char* state, milliseconds settle = millisecond
 
 int main() {
   std::printf("idle CPU while waiting (%s)\n", machine_line().c_str());
-  PtySession s(Launch{{program_path()}});
+  PtySession s(session_of());
   expect(s, at_title, "title");
   measure(s, "title screen");
 
@@ -60,7 +60,7 @@ int main() {
     measure(s, "line entry");
     s.type("100\r");
     expect(
-        s, [](const PtySession& v) { return v.row_has(9, "(M/U) ?"); }, "inductance unit prompt");
+        s, [](const TerminalView& v) { return row_has(v, 9, "(M/U) ?"); }, "inductance unit prompt");
     s.type("U10\r");
     expect(s, at_continue_prompt, "continue prompt");
   } else {
@@ -75,8 +75,8 @@ int main() {
   measure(s, "key prompt after a Break", milliseconds(300));
 
   s.type("k");
-  const std::optional<int> status = s.wait_exit();
-  if (!status) std::printf("  the program did not end after the key prompt\n");
+  const ExitStatus status = s.wait_exit();
+  if (status.timed_out) std::printf("  the program did not end after the key prompt\n");
   std::printf("%s\n", g_all_met ? "all goals met" : "GOAL MISSED");
-  return g_all_met && status ? 0 : 1;
+  return g_all_met && !status.timed_out ? 0 : 1;
 }

@@ -28,20 +28,20 @@ struct Series {
 };
 
 // Types the key after the gap and returns the milliseconds until done() held.
-void time_key(PtySession& s, Series& series, std::string_view key, const PtySession::Check& done) {
-  s.read_quiet(milliseconds(1), milliseconds(5));
+void time_key(PtySession& s, Series& series, std::string_view key, const Condition& done) {
+  s.settle(milliseconds(1), milliseconds(5));
   std::this_thread::sleep_for(kGap);
   const long long cpu_before = cpu_time(s.pid()).nanoseconds;
   const Clock::time_point sent = Clock::now();
   s.type(key);
   const std::optional<Clock::time_point> came = s.read_until(done);
   if (!came) {
-    s.dump();
+    dump(s);
     throw std::runtime_error("no frame for key " + std::string(key));
   }
   series.ms.push_back(std::chrono::duration<double, std::milli>(*came - sent).count());
   // Read once the frame is in: the program has finished with the key and waits again.
-  s.read_quiet(milliseconds(1), milliseconds(5));
+  s.settle(milliseconds(1), milliseconds(5));
   series.cpu_ns += cpu_time(s.pid()).nanoseconds - cpu_before;
 }
 
@@ -49,19 +49,19 @@ void time_key(PtySession& s, Series& series, std::string_view key, const PtySess
 int place_of(int row, int column) {
   return (row - 1) * 80 + (column - 1);
 }
-bool cursor_at(const PtySession& v, int place) {
+bool cursor_at(const TerminalView& v, int place) {
   return v.cursor_visible() && place_of(v.cursor_row(), v.cursor_column()) == place;
 }
 // The character shown at place and the cursor just after it.
-PtySession::Check typed_at(int place, char32_t c) {
-  return [=](const PtySession& v) {
-    return v.cell(place / 80 + 1, place % 80 + 1) == c && cursor_at(v, place + 1);
+Condition typed_at(int place, char32_t c) {
+  return [=](const TerminalView& v) {
+    return shown_at(v, place / 80 + 1, place % 80 + 1) == c && cursor_at(v, place + 1);
   };
 }
 // The place blank and the cursor on it.
-PtySession::Check erased_at(int place) {
-  return [=](const PtySession& v) {
-    return v.cell(place / 80 + 1, place % 80 + 1) == U' ' && cursor_at(v, place);
+Condition erased_at(int place) {
+  return [=](const TerminalView& v) {
+    return shown_at(v, place / 80 + 1, place % 80 + 1) == U' ' && cursor_at(v, place);
   };
 }
 
@@ -86,29 +86,30 @@ int main() {
   std::printf("key to frame on a pseudo-terminal (%s)\n", machine_line().c_str());
   Series floor{"floor: cat in raw mode echoing the key", {}};
   {
-    PtySession cat(Launch{kRawCat, 25, 80, false});
+    PtySession cat(session_of(kRawCat, false));
     expect(
-        cat, [](const PtySession& v) { return v.row_has(1, "ready"); }, "cat");
+        cat, [](const TerminalView& v) { return row_has(v, 1, "ready"); }, "cat");
     cat.type("\r\n");
     expect(
-        cat, [](const PtySession& v) { return v.cursor_row() == 3 && v.cursor_column() == 1; }, "cat's echo");
+        cat, [](const TerminalView& v) { return v.cursor_row() == 3 && v.cursor_column() == 1; },
+        "cat's echo");
     // Back to column 1 now and then; each pass over the row types the other letter.
     char letter = 'x';
     for (int i = 0; i < kLineSamples; ++i) {
-      const int place = place_of(cat.cursor_row(), cat.cursor_column());
+      const int place = place_of(cat.view().cursor_row(), cat.view().cursor_column());
       const char32_t shown = static_cast<char32_t>(letter);
-      time_key(cat, floor, std::string(1, letter), [place, shown](const PtySession& v) {
-        return v.cell(place / 80 + 1, place % 80 + 1) == shown;
+      time_key(cat, floor, std::string(1, letter), [place, shown](const TerminalView& v) {
+        return shown_at(v, place / 80 + 1, place % 80 + 1) == shown;
       });
-      if (cat.cursor_column() >= 79) {
+      if (cat.view().cursor_column() >= 79) {
         cat.type("\r");
         expect(
-            cat, [](const PtySession& v) { return v.cursor_column() == 1; }, "cat's echo");
+            cat, [](const TerminalView& v) { return v.cursor_column() == 1; }, "cat's echo");
         letter = letter == 'x' ? 'y' : 'x';
       }
     }
   }
-  PtySession s(Launch{{program_path()}});
+  PtySession s(session_of());
   expect(s, at_title, "title");
   Series all{"ALL KEYS (esc and floor apart)", {}};
   Series typing{"character typed in line entry", {}};
@@ -126,14 +127,14 @@ int main() {
   for (int round = 0; round < kRounds; ++round) {
     // Menu key 1 leads to the unit prompt once the calculations are there, else to the continue prompt.
     Series first{"", {}};
-    time_key(s, first, "1", [](const PtySession& v) { return at_unit_prompt(v) || at_continue_prompt(v); });
-    calculations = at_unit_prompt(s);
+    time_key(s, first, "1", [](const TerminalView& v) { return at_unit_prompt(v) || at_continue_prompt(v); });
+    calculations = at_unit_prompt(s.view());
     Series& into = calculations ? to_unit : to_continue;
     into.ms.push_back(first.ms.front());
     into.cpu_ns += first.cpu_ns;
     if (calculations) {
       time_key(s, to_entry, "P", at_line_entry);
-      const int start = place_of(s.cursor_row(), s.cursor_column());
+      const int start = place_of(s.view().cursor_row(), s.view().cursor_column());
       if (round == 0) {
         for (int i = 0; i < kLineSamples; ++i) time_key(s, typing, "7", typed_at(start + i, U'7'));
         for (int i = kLineSamples; i > 0; --i) time_key(s, backspace, kBackspace, erased_at(start + i - 1));
@@ -145,13 +146,13 @@ int main() {
       }
       s.type("100\r");
       expect(
-          s, [](const PtySession& v) { return v.row_has(9, "(M/U) ?"); }, "inductance unit prompt");
+          s, [](const TerminalView& v) { return row_has(v, 9, "(M/U) ?"); }, "inductance unit prompt");
       s.type("U");
       expect(
-          s, [](const PtySession& v) { return v.row_has(10, "Entre el valor =") && v.cursor_visible(); },
+          s, [](const TerminalView& v) { return row_has(v, 10, "Entre el valor =") && v.cursor_visible(); },
           "inductance entry");
       s.type("10");
-      s.read_until(typed_at(place_of(10, s.cursor_column() + 1), U'0'));
+      s.read_until(typed_at(place_of(10, s.view().cursor_column() + 1), U'0'));
       time_key(s, to_result, "\r", at_continue_prompt);
     }
     time_key(s, to_menu, "c", at_menu);

@@ -3,7 +3,6 @@
 // against GNU units' answer), the program through a pipe after 1000 calculations, and GNU units
 // answering the same 1000 questions (both ru_maxrss at exit, which is VmHWM).
 // Goal: at most 3 MB (3072 kB).
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -24,7 +23,7 @@ constexpr int kThroughPipe = 1000;
 constexpr long kGoalKb = 3072;
 
 std::vector<std::string> units_answers(int n) {
-  const PipedRun r = run_piped({"units", "--terse", "--quiet"}, units_questions(n), true);
+  const PipedRun r = run_piped(units_questions(n), piped_command({"units", "--terse", "--quiet"}));
   std::vector<std::string> answers;
   std::istringstream lines(r.output);
   for (std::string line; std::getline(lines, line);) answers.push_back(line);
@@ -50,7 +49,7 @@ int main() {
   int mismatches = 0;
   int last_digit = 0;
   {
-    PtySession s(Launch{{program_path()}});
+    PtySession s(session_of());
     expect(s, at_title, "title");
     s.type(" ");
     expect(s, at_menu, "menu");
@@ -67,7 +66,7 @@ int main() {
       expect(s, at_continue_prompt, "continue prompt");
       // The program keeps single precision; near a rounding-down boundary it may show 0.1 less
       // than units' exact arithmetic. Anything further off is a fault.
-      const std::string row = s.row_text(14);
+      const std::string row = s.view().text(14);
       const std::size_t at = row.find("resuena en ");
       const double shown = at == std::string::npos ? -1 : std::atof(row.c_str() + at + 11);
       const double expected = std::atof(answers[i].c_str());
@@ -80,8 +79,9 @@ int main() {
     }
     on_screen = status_kilobytes(s.pid(), "VmHWM");
   }
-  const PipedRun piped = run_piped({program_path()}, program_keys(kThroughPipe), false);
-  const PipedRun units = run_piped({"units", "--terse", "--quiet"}, units_questions(kThroughPipe), true);
+  const PipedRun piped = run_piped(program_keys(kThroughPipe), piped_command({}, false));
+  const PipedRun units =
+      run_piped(units_questions(kThroughPipe), piped_command({"units", "--terse", "--quiet"}));
 
   bool met = report("sintoverda on a pty, 100 calculations", on_screen);
   met &= report("sintoverda through a pipe, 1000 calculations", piped.max_rss_kb);

@@ -6,14 +6,13 @@
 //   floor(10 / (6.28318 sqrt(<C> pF 10 uH) kHz)) / 10    answered in "1"
 // Each is run 11 times, alternating; the figure is the ratio of the medians of the wall times
 // from fork to exit. Goal: ratio at most 0.5. Peak resident memory of both is shown too.
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "pty_session.h"
+#include "bench_support.h"
 #include "workload.h"
 
 namespace {
@@ -36,18 +35,18 @@ int main() {
   long their_rss = 0;
   std::size_t answers = 0;
   for (int i = 0; i < kRuns; ++i) {
-    const PipedRun a = run_piped({program_path()}, keys, false);
-    const PipedRun b = run_piped({"units", "--terse", "--quiet"}, questions, true);
-    if (!WIFEXITED(a.status) || WEXITSTATUS(a.status) != 0) {
-      std::printf("  the program ended with status %d\n", a.status);
+    const PipedRun a = run_piped(keys, piped_command({}, false));
+    const PipedRun b = run_piped(questions, piped_command({"units", "--terse", "--quiet"}));
+    if (!(a.status == ExitStatus::of_code(0))) {
+      std::printf("  the program ended: %s\n", describe(a.status).c_str());
       return 1;
     }
-    if (!WIFEXITED(b.status) || WEXITSTATUS(b.status) != 0) {
-      std::printf("  units ended with status %d (is the Debian package units installed?)\n", b.status);
+    if (!(b.status == ExitStatus::of_code(0))) {
+      std::printf("  units ended: %s (is the Debian package units installed?)\n", describe(b.status).c_str());
       return 1;
     }
-    ours.push_back(a.ms);
-    theirs.push_back(b.ms);
+    ours.push_back(a.milliseconds);
+    theirs.push_back(b.milliseconds);
     our_rss = std::max(our_rss, a.max_rss_kb);
     their_rss = std::max(their_rss, b.max_rss_kb);
     answers = 0;

@@ -5,15 +5,13 @@
 //   floor(10 / (6.28318 sqrt(<C> pF 10 uH) kHz)) / 10    answered in "1"
 // Both outputs are kept and compared figure by figure. Each is run 11 times, alternating; the
 // figure is the ratio of the medians of the wall times from fork to exit. Goal: at most 0.2.
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "pty_session.h"
+#include "bench_support.h"
 #include "workload.h"
 
 namespace {
@@ -32,8 +30,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 bool ended_well(const PipedRun& run, const char* who) {
-  if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) return true;
-  std::printf("  %s ended with status %d\n", who, run.status);
+  if (run.status == ExitStatus::of_code(0)) return true;
+  std::printf("  %s ended: %s\n", who, describe(run.status).c_str());
   return false;
 }
 
@@ -60,12 +58,12 @@ int main() {
   PipedRun a;
   PipedRun b;
   for (int i = 0; i < kRuns; ++i) {
-    a = run_piped({program_path(), "-t", "frequency", "-"}, questions, true);
-    b = run_piped({"units", "--terse", "--quiet"}, units_input, true);
+    a = run_piped(questions, piped_command(program_with({"-t", "frequency", "-"})));
+    b = run_piped(units_input, piped_command({"units", "--terse", "--quiet"}));
     if (!ended_well(a, "the program")) return 1;
     if (!ended_well(b, "units (is the Debian package units installed?)")) return 1;
-    ours.push_back(a.ms);
-    theirs.push_back(b.ms);
+    ours.push_back(a.milliseconds);
+    theirs.push_back(b.milliseconds);
     our_rss = std::max(our_rss, a.max_rss_kb);
     their_rss = std::max(their_rss, b.max_rss_kb);
   }

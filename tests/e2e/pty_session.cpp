@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,37 +24,9 @@ namespace e2e {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 int remaining_ms(Clock::time_point end) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
   return left < 0 ? 0 : static_cast<int>(left);
-}
-
-// The environment every run starts from: the test's own, with the terminal type and locale fixed
-// and nothing that would change the program's behaviour left over from the caller.
-std::vector<std::string> child_environment(const Environment& changes) {
-  std::vector<std::pair<std::string, std::optional<std::string>>> vars;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry(*e);
-    const std::size_t eq = entry.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string name = entry.substr(0, eq);
-    if (name == "TERM" || name == "LANG" || name.rfind("LC_", 0) == 0 || name == "NO87" ||
-        name == "COLUMNS" || name == "LINES" || name == "TMUX" || name == "STY") {
-      continue;
-    }
-    vars.emplace_back(name, entry.substr(eq + 1));
-  }
-  vars.emplace_back("TERM", "xterm-256color");
-  vars.emplace_back("LANG", "C.UTF-8");
-  for (const auto& change : changes) {
-    std::erase_if(vars, [&](const auto& v) { return v.first == change.first; });
-    if (change.second) vars.emplace_back(change.first, *change.second);
-  }
-  std::vector<std::string> out;
-  for (const auto& [name, value] : vars) out.push_back(name + "=" + *value);
-  return out;
 }
 
 // Pointer arrays for execve, built before fork so the child allocates nothing.
@@ -86,7 +59,50 @@ void write_fully(int fd, std::string_view bytes) {
   }
 }
 
+// The command's program found through PATH when its name has no directory in it (before the fork,
+// so the child only calls execve).
+std::vector<std::string> resolved(std::vector<std::string> command) {
+  if (command.empty() || command[0].find('/') != std::string::npos) return command;
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
+  while (!dirs.empty()) {
+    const std::size_t colon = dirs.find(':');
+    const std::string dir(dirs.substr(0, colon));
+    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+    const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + command[0];
+    if (access(candidate.c_str(), X_OK) == 0) {
+      command[0] = candidate;
+      break;
+    }
+  }
+  return command;
+}
+
 }  // namespace
+
+std::vector<std::string> child_environment(const Environment& changes) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> vars;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    const std::size_t eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = entry.substr(0, eq);
+    if (name == "TERM" || name == "LANG" || name.rfind("LC_", 0) == 0 || name == "NO87" ||
+        name == "COLUMNS" || name == "LINES" || name == "TMUX" || name == "STY") {
+      continue;
+    }
+    vars.emplace_back(name, entry.substr(eq + 1));
+  }
+  vars.emplace_back("TERM", "xterm-256color");
+  vars.emplace_back("LANG", "C.UTF-8");
+  for (const auto& change : changes) {
+    std::erase_if(vars, [&](const auto& v) { return v.first == change.first; });
+    if (change.second) vars.emplace_back(change.first, *change.second);
+  }
+  std::vector<std::string> out;
+  for (const auto& [name, value] : vars) out.push_back(name + "=" + *value);
+  return out;
+}
 
 std::string program_path() {
   if (const char* path = std::getenv("SINTOVERDA_BINARY"); path != nullptr && *path != '\0') return path;
@@ -144,7 +160,9 @@ std::string escaped(std::string_view bytes) {
 }
 
 PtySession::PtySession(SessionOptions options)
-    : view_(options.rows, options.columns, [this](std::string_view reply) { write_master(reply); }) {
+    : view_(options.rows, options.columns, [this, answer = options.answer_queries](std::string_view reply) {
+        if (answer) write_master(reply);
+      }) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
@@ -157,7 +175,8 @@ PtySession::PtySession(SessionOptions options)
   view_.feed(options.terminal_before);
   modes_before_ = *read_modes(slave);
 
-  std::vector<std::string> argument_strings = program_command();
+  std::vector<std::string> argument_strings =
+      options.command.empty() ? program_command() : resolved(options.command);
   argument_strings.insert(argument_strings.end(), options.arguments.begin(), options.arguments.end());
   std::vector<std::string> environment_strings = child_environment(options.environment);
   std::vector<char*> argv = pointers(argument_strings);
@@ -168,6 +187,7 @@ PtySession::PtySession(SessionOptions options)
   int pid_pipe[2] = {-1, -1};
   if (options.under_shell && pipe2(pid_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
+  started_ = Clock::now();
   child_pid_ = fork();
   if (child_pid_ < 0) throw std::runtime_error("fork failed");
   if (child_pid_ == 0) {
@@ -178,6 +198,7 @@ PtySession::PtySession(SessionOptions options)
     dup2(slave, 2);
     if (slave > 2) close(slave);
     if (!options.under_shell) {
+      if (options.in_child) options.in_child();
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -189,6 +210,7 @@ PtySession::PtySession(SessionOptions options)
       setpgid(0, 0);
       tcsetpgrp(0, getpid());
       ::signal(SIGTTOU, SIG_DFL);
+      if (options.in_child) options.in_child();
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -273,32 +295,35 @@ void PtySession::close_terminal() {
   output_ended_ = true;
 }
 
-bool PtySession::pump(std::chrono::milliseconds timeout) {
-  if (output_ended_ || master_ < 0) return false;
+std::optional<Clock::time_point> PtySession::pump(std::chrono::milliseconds timeout) {
+  if (output_ended_ || master_ < 0) return std::nullopt;
   pollfd p{master_, POLLIN, 0};
   const int ready = ::poll(&p, 1, static_cast<int>(timeout.count()));
-  if (ready <= 0) return true;
+  if (ready <= 0) return std::nullopt;
   char buffer[65536];
   const ssize_t n = ::read(master_, buffer, sizeof buffer);
+  const Clock::time_point arrived = Clock::now();
   if (n > 0) {
     const std::string_view bytes(buffer, static_cast<std::size_t>(n));
     transcript_ += bytes;
+    ++reads_;
     view_.feed(bytes);
-    return true;
+    return arrived;
   }
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return std::nullopt;
   output_ended_ = true;  // EIO: every descriptor of the terminal's program side is closed
-  return false;
+  return std::nullopt;
 }
 
-bool PtySession::wait_until(const std::function<bool(const TerminalView&)>& condition,
-                            std::chrono::milliseconds deadline) {
+std::optional<Clock::time_point> PtySession::read_until(const Condition& condition,
+                                                        std::chrono::milliseconds deadline) {
   const Clock::time_point end = Clock::now() + deadline;
-  for (;;) {
-    if (condition(view_)) return true;
-    if (output_ended_ || Clock::now() >= end) return false;
-    pump(std::chrono::milliseconds(remaining_ms(end)));
+  if (condition(view_)) return Clock::now();
+  while (!output_ended_ && Clock::now() < end) {
+    const std::optional<Clock::time_point> arrived = pump(std::chrono::milliseconds(remaining_ms(end)));
+    if (condition(view_)) return arrived.value_or(Clock::now());
   }
+  return std::nullopt;
 }
 
 bool PtySession::wait_for_text(int row, int column, std::string_view text,
@@ -308,13 +333,14 @@ bool PtySession::wait_for_text(int row, int column, std::string_view text,
                     deadline);
 }
 
-void PtySession::settle(std::chrono::milliseconds quiet) {
-  const Clock::time_point cap = Clock::now() + kWait;
-  while (!output_ended_ && Clock::now() < cap) {
-    const std::size_t before = transcript_.size();
-    pump(quiet);
-    if (transcript_.size() == before) return;
+std::size_t PtySession::settle(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  const std::size_t first = transcript_.size();
+  const Clock::time_point end = Clock::now() + limit;
+  while (!output_ended_ && Clock::now() < end) {
+    const int wait = std::min(static_cast<int>(quiet.count()), remaining_ms(end));
+    if (!pump(std::chrono::milliseconds(wait))) break;
   }
+  return transcript_.size() - first;
 }
 
 std::optional<ExitStatus> PtySession::reap(bool block) {
@@ -364,41 +390,17 @@ std::optional<TerminalModes> PtySession::modes_now() const {
   return read_modes(master_);
 }
 
-PipedRun run_piped(std::string_view input, const Environment& environment,
-                   std::chrono::milliseconds deadline) {
-  std::signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all the input
-  int in[2], out[2], err[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  std::vector<std::string> argument_strings = program_command();
-  std::vector<std::string> environment_strings = child_environment(environment);
-  std::vector<char*> argv = pointers(argument_strings);
-  std::vector<char*> envp = pointers(environment_strings);
+namespace {
 
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    setsid();  // no controlling terminal: the program must run headless
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  fcntl(in[1], F_SETFL, O_NONBLOCK);
-
-  PipedRun run;
-  const Clock::time_point end = Clock::now() + deadline;
-  int to_program = in[1];
-  if (input.empty()) {
+// The piped run's loop: writes the input as the program takes it, reads standard output and
+// standard error until both end or the deadline passes.
+void exchange(std::string_view input, int to_program, int output, int errors, PipedRun& run,
+              Clock::time_point end) {
+  if (input.empty() && to_program >= 0) {
     close(to_program);
     to_program = -1;
   }
-  int from_program[2] = {out[0], err[0]};
+  int from_program[2] = {output, errors};
   std::string* sinks[2] = {&run.output, &run.errors};
   while ((from_program[0] >= 0 || from_program[1] >= 0) && Clock::now() < end) {
     pollfd fds[3];
@@ -439,15 +441,57 @@ PipedRun run_piped(std::string_view input, const Environment& environment,
   for (int fd : from_program) {
     if (fd >= 0) close(fd);
   }
+}
+
+}  // namespace
+
+PipedRun run_piped(std::string_view input, const PipedLaunch& launch) {
+  std::signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all the input
+  int in[2], out[2], err[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  std::vector<std::string> argument_strings =
+      launch.command.empty() ? program_command() : resolved(launch.command);
+  std::vector<std::string> environment_strings = child_environment(launch.environment);
+  std::vector<char*> argv = pointers(argument_strings);
+  std::vector<char*> envp = pointers(environment_strings);
+
+  const int null = launch.keep_output ? -1 : open("/dev/null", O_WRONLY | O_CLOEXEC);
+  PipedRun run;
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    setsid();  // no controlling terminal: the program must run headless
+    dup2(in[0], 0);
+    dup2(launch.keep_output ? out[1] : null, 1);
+    dup2(err[1], 2);
+    if (launch.in_child) launch.in_child();
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  if (null >= 0) close(null);
+  fcntl(in[1], F_SETFL, O_NONBLOCK);
+  const Clock::time_point end = start + launch.deadline;
+  exchange(input, in[1], out[0], err[0], run, end);
+
+  // Reaped as soon as it is gone: the wall time counts to that moment.
   int status = 0;
+  rusage usage{};
   for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) {
+      run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      run.max_rss_kb = usage.ru_maxrss;
       run.status = decode(status);
       return run;
     }
     if (Clock::now() >= end) break;
-    std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(50us);
   }
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);

@@ -1,6 +1,11 @@
 // Runs the built calculator as a user would: on a pseudo-terminal whose output an emulator reads
-// (PtySession), or with standard input and output piped and no terminal at all (run_piped).
-// Every wait has a deadline, so a program that hangs fails its test instead of stalling the suite.
+// (PtySession), or with standard input and output piped and no terminal at all (run_piped). The one
+// harness of the end-to-end tests and the benchmarks. Every wait has a deadline, so a program that
+// hangs fails its test instead of stalling the suite.
+//
+// Environment of the harness itself: SINTOVERDA_BINARY names another program to run instead of
+// the one built, and SINTOVERDA_LAUNCHER a program (an absolute path, such as qemu-user for another
+// processor) that it is started through.
 #pragma once
 
 #include <sys/types.h>
@@ -20,6 +25,7 @@
 namespace e2e {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 // Generous: these catch a hang, they do not measure speed.
 constexpr std::chrono::milliseconds kWait = 5s;
@@ -60,11 +66,23 @@ std::optional<TerminalModes> read_modes(int fd);
 // Environment changes for the program: a value sets the variable, nullopt removes it.
 using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
+// The environment every run starts from: the caller's own, without what would change the program's
+// behaviour (every LC_*, NO87, COLUMNS, LINES, TMUX, STY), with TERM=xterm-256color and
+// LANG=C.UTF-8; then the changes. As NAME=value strings.
+std::vector<std::string> child_environment(const Environment& changes);
+
 struct SessionOptions {
   int rows = 25;
   int columns = 80;
-  std::vector<std::string> arguments;
-  Environment environment;  // applied over TERM=xterm-256color, LANG=C.UTF-8, no NO87
+  // The program to run with its arguments; empty: the program under test (program_command()).
+  std::vector<std::string> command;
+  std::vector<std::string> arguments;  // after the program under test's command
+  Environment environment;             // applied over child_environment's base
+  // The terminal answers what the program asks (start-up queries), as a real terminal does.
+  bool answer_queries = true;
+  // Run in the program's own process once its terminal and standard descriptors are in place,
+  // just before it is started (resource limits, namespaces, closed descriptors).
+  std::function<void()> in_child;
   // Start the program the way a job-control shell does: in a process group of its own, the
   // terminal's foreground group, under a parent that stays in the session. Only then does a
   // stop signal really stop it (a lone session leader's group is orphaned, and the kernel
@@ -88,9 +106,12 @@ class PtySession {
   const TerminalView& view() const { return view_; }
   // The emulator itself, for probing how the terminal was left once the program has ended.
   TerminalView& emulator() { return view_; }
-  // Everything the program wrote to the terminal so far.
+  // Everything the program wrote to the terminal so far, and in how many reads it came.
   const std::string& transcript() const { return transcript_; }
+  std::size_t reads() const { return reads_; }
   pid_t pid() const { return program_pid_; }
+  // Just before the program's process was made.
+  Clock::time_point started() const { return started_; }
 
   // Writes bytes to the terminal as keys typed (or pasted) at once.
   void type(std::string_view bytes);
@@ -105,12 +126,19 @@ class PtySession {
 
   // Reads the program's output until the condition holds on the screen or the deadline passes;
   // true if it holds.
-  bool wait_until(const std::function<bool(const TerminalView&)>& condition,
-                  std::chrono::milliseconds deadline = kWait);
+  using Condition = std::function<bool(const TerminalView&)>;
+  bool wait_until(const Condition& condition, std::chrono::milliseconds deadline = kWait) {
+    return read_until(condition, deadline).has_value();
+  }
+  // The same, giving the moment the read that made the condition hold returned (taken before the
+  // emulator interprets the bytes); now, if it held already.
+  std::optional<Clock::time_point> read_until(const Condition& condition,
+                                              std::chrono::milliseconds deadline = kWait);
   // Row and column from 1; the text as UTF-8.
   bool wait_for_text(int row, int column, std::string_view text, std::chrono::milliseconds deadline = kWait);
-  // Reads whatever arrives within the time, for checking that nothing changes.
-  void settle(std::chrono::milliseconds quiet = 100ms);
+  // Reads until nothing has come for quiet (at most limit), for checking that nothing changes;
+  // the bytes read meanwhile.
+  std::size_t settle(std::chrono::milliseconds quiet = 100ms, std::chrono::milliseconds limit = kWait);
   // Reads the output to its end and collects the exit status; timed_out after the deadline.
   ExitStatus wait_exit(std::chrono::milliseconds deadline = kExitWait);
   bool running();
@@ -122,8 +150,9 @@ class PtySession {
   std::optional<TerminalModes> modes_now() const;
 
  private:
-  // One read of the output within the time; false at its end (the program closed the terminal).
-  bool pump(std::chrono::milliseconds timeout);
+  // One read of the output within the time: the moment it returned bytes, or nullopt (nothing
+  // came, or the program has closed the terminal: output_ended_).
+  std::optional<Clock::time_point> pump(std::chrono::milliseconds timeout);
   void write_master(std::string_view bytes);
   // The program's exit status once it has ended; block waits for it.
   std::optional<ExitStatus> reap(bool block);
@@ -137,6 +166,8 @@ class PtySession {
   bool output_ended_ = false;
   std::optional<ExitStatus> exit_;
   std::string transcript_;
+  std::size_t reads_ = 0;
+  Clock::time_point started_{};
   TerminalModes modes_before_;
 };
 
@@ -144,12 +175,31 @@ struct PipedRun {
   std::string output;  // standard output
   std::string errors;  // standard error
   ExitStatus status;
+  double milliseconds = 0;  // wall time from before the process was made until it was reaped
+  long max_rss_kb = 0;      // its peak resident memory (ru_maxrss)
 };
 
-// Runs the program with no terminal at all (a session of its own, so not even a controlling
-// terminal), the input bytes piped into standard input, which then ends.
-PipedRun run_piped(std::string_view input, const Environment& environment = {},
-                   std::chrono::milliseconds deadline = kExitWait);
+struct PipedLaunch {
+  // The program to run with its arguments (found through PATH when it names no directory);
+  // empty: the program under test (program_command()).
+  std::vector<std::string> command;
+  Environment environment;  // applied over child_environment's base
+  bool keep_output = true;  // else standard output goes to /dev/null
+  std::chrono::milliseconds deadline = kExitWait;
+  std::function<void()> in_child;  // as in SessionOptions
+};
+
+// Runs a program with no terminal at all (a session of its own, so not even a controlling
+// terminal), the input bytes piped into standard input, which then ends. A program still running
+// at the deadline is killed (status timed_out).
+PipedRun run_piped(std::string_view input, const PipedLaunch& launch);
+inline PipedRun run_piped(std::string_view input, const Environment& environment = {},
+                          std::chrono::milliseconds deadline = kExitWait) {
+  PipedLaunch launch;
+  launch.environment = environment;
+  launch.deadline = deadline;
+  return run_piped(input, launch);
+}
 
 // Bytes shown for a failure message: printable ASCII as is, the rest as \xNN.
 std::string escaped(std::string_view bytes);

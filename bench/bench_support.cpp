@@ -1,0 +1,97 @@
+#include "bench_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace bench {
+
+std::string floor_title_path() {
+  return FLOOR_TITLE_BINARY;
+}
+
+std::string describe(const ExitStatus& status) {
+  std::ostringstream out;
+  out << status;
+  return out.str();
+}
+
+void dump(const PtySession& s) {
+  std::fputs(s.view().dump().c_str(), stderr);
+}
+
+CpuTime cpu_time(pid_t pid) {
+  CpuTime t;
+  {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    in >> t.nanoseconds;
+  }
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  // Fields after the command name, which is in parentheses and may hold blanks.
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return t;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  long long utime = 0;
+  long long stime = 0;
+  for (int index = 3; fields >> field; ++index) {
+    if (index == 14) utime = std::atoll(field.c_str());
+    if (index == 15) {
+      stime = std::atoll(field.c_str());
+      break;
+    }
+  }
+  t.ticks = utime + stime;
+  return t;
+}
+
+long status_kilobytes(pid_t pid, std::string_view field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, field.size(), field) == 0 && line.size() > field.size() && line[field.size()] == ':')
+      return std::atol(line.c_str() + field.size() + 1);
+  }
+  return -1;
+}
+
+double percentile(std::vector<double>& values, double p) {
+  if (values.empty()) return NAN;
+  std::sort(values.begin(), values.end());
+  // Nearest rank.
+  const double rank = std::ceil(p / 100.0 * static_cast<double>(values.size()));
+  const std::size_t index =
+      static_cast<std::size_t>(std::clamp(rank, 1.0, static_cast<double>(values.size()))) - 1;
+  return values[index];
+}
+
+const char* verdict(bool met) {
+  return met ? "ok" : "MISSED";
+}
+
+std::string machine_line() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  std::string model = "unknown processor";
+  while (std::getline(in, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      model = line.substr(line.find(':') + 2);
+      break;
+    }
+  }
+  std::ifstream load("/proc/loadavg");
+  double one_minute = 0;
+  load >> one_minute;
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.2f", one_minute);
+  return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " logical processors, load " +
+         figure;
+}
+
+}  // namespace bench
