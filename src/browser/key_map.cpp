@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "console/key_codes.h"
 #include "console/text.h"
 
 namespace browser {
@@ -14,6 +15,8 @@ using console::extended_key;
 using console::KeyEvent;
 using console::Text;
 
+namespace scan = console::scan;
+
 // Cursor and editing keys, by the name the browser gives them (the cursor block's code, and the
 // numeric pad's key without Num Lock): Shift is ignored, Alt discards, Ctrl picks the Ctrl variant
 // (0: none, the key is discarded).
@@ -23,16 +26,16 @@ struct EditingKey {
   int ctrl;
 };
 constexpr std::array<EditingKey, 11> kEditingKeys = {{
-    {"ArrowUp", 72, 0},
-    {"ArrowDown", 80, 0},
-    {"ArrowRight", 77, 116},
-    {"ArrowLeft", 75, 115},
-    {"Home", 71, 119},
-    {"End", 79, 117},
-    {"Insert", 82, 0},
-    {"Delete", 83, 0},
-    {"PageUp", 73, 132},
-    {"PageDown", 81, 118},
+    {"ArrowUp", scan::kUp, 0},
+    {"ArrowDown", scan::kDown, 0},
+    {"ArrowRight", scan::kRight, scan::kCtrlRight},
+    {"ArrowLeft", scan::kLeft, scan::kCtrlLeft},
+    {"Home", scan::kHome, scan::kCtrlHome},
+    {"End", scan::kEnd, scan::kCtrlEnd},
+    {"Insert", scan::kInsert, 0},
+    {"Delete", scan::kDelete, 0},
+    {"PageUp", scan::kPageUp, scan::kCtrlPageUp},
+    {"PageDown", scan::kPageDown, scan::kCtrlPageDown},
     {"Clear", 0, 0},  // the numeric pad's 5 without Num Lock
 }};
 
@@ -44,29 +47,37 @@ struct FunctionKey {
   int ctrl;
   int alt;
 };
+constexpr FunctionKey f1_to_f10(std::string_view code, int n) {
+  return {code, scan::kF1 + n, scan::kShiftF1 + n, scan::kCtrlF1 + n, scan::kAltF1 + n};
+}
 constexpr std::array<FunctionKey, 12> kFunctionKeys = {{
-    {"F1", 59, 84, 94, 104},
-    {"F2", 60, 85, 95, 105},
-    {"F3", 61, 86, 96, 106},
-    {"F4", 62, 87, 97, 107},
-    {"F5", 63, 88, 98, 108},
-    {"F6", 64, 89, 99, 109},
-    {"F7", 65, 90, 100, 110},
-    {"F8", 66, 91, 101, 111},
-    {"F9", 67, 92, 102, 112},
-    {"F10", 68, 93, 103, 113},
-    {"F11", 133, 135, 137, 139},
-    {"F12", 134, 136, 138, 140},
+    f1_to_f10("F1", 0),
+    f1_to_f10("F2", 1),
+    f1_to_f10("F3", 2),
+    f1_to_f10("F4", 3),
+    f1_to_f10("F5", 4),
+    f1_to_f10("F6", 5),
+    f1_to_f10("F7", 6),
+    f1_to_f10("F8", 7),
+    f1_to_f10("F9", 8),
+    f1_to_f10("F10", 9),
+    {"F11", scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
+    {"F12", scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
 }};
 
-// Alt with a letter: the letter key's scan code, a to z.
-constexpr std::array<int, 26> kAltLetters = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                             49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-constexpr int kAltDigitOne = 120;  // Alt-1 ... Alt-9, Alt-0, Alt-minus, Alt-equals: 120 ... 131
-constexpr int kShiftTab = 15;
-constexpr int kNullCharacter = 3;  // Ctrl-2
-constexpr int kCtrlPrintScreen = 114;
-constexpr int kDiscardedCode = 253;  // never arrives from the keyboard
+// Alt with a letter, digit, minus or equals: the keys' scan codes run along the keyboard's rows.
+struct KeyRow {
+  std::string_view keys;
+  int first;
+};
+constexpr std::array<KeyRow, 4> kAltRows = {{
+    {"qwertyuiop", scan::kAltQ},
+    {"asdfghjkl", scan::kAltA},
+    {"zxcvbnm", scan::kAltZ},
+    {"1234567890-=", scan::kAlt1},
+}};
+
+constexpr int kDiscardedCode = console::kKeyboardDiscardedCharacter;
 
 // Ctrl with a character that is no letter: the character code it types (0: the null character).
 struct CtrlCharacter {
@@ -116,7 +127,7 @@ KeyResult request(KeyEvent::Kind kind) {
 // Ctrl+PrtSc: the printer-echo request, and the key text the key also gives.
 KeyResult printer_echo_key() {
   KeyResult r = request(KeyEvent::Kind::kPrinterEcho);
-  r.events.push_back(KeyEvent{KeyEvent::Kind::kKey, extended_key(kCtrlPrintScreen), 0});
+  r.events.push_back(KeyEvent{KeyEvent::Kind::kKey, extended_key(scan::kCtrlPrintScreen), 0});
   return r;
 }
 
@@ -249,7 +260,7 @@ KeyResult numeric_pad(const KeyPress& p, int m) {
 KeyResult named_key(std::string_view code, int m) {
   if (code == "Tab") {
     if (has(m, kAlt) || has(m, kCtrl)) return taken_nothing();
-    return has(m, kShift) ? key(extended_key(kShiftTab)) : character('\t');
+    return has(m, kShift) ? key(extended_key(scan::kShiftTab)) : character('\t');
   }
   if (code == "Enter") {
     if (has(m, kAlt)) return taken_nothing();
@@ -272,11 +283,10 @@ KeyResult ctrl_alt_chord(char c) {
 }
 
 KeyResult alt_chord(char c) {
-  if (c >= 'a' && c <= 'z') return key(extended_key(kAltLetters[static_cast<std::size_t>(c - 'a')]));
-  if (c >= '1' && c <= '9') return key(extended_key(kAltDigitOne + (c - '1')));
-  if (c == '0') return key(extended_key(kAltDigitOne + 9));
-  if (c == '-') return key(extended_key(kAltDigitOne + 10));
-  if (c == '=') return key(extended_key(kAltDigitOne + 11));
+  for (const KeyRow& row : kAltRows) {
+    const std::size_t at = row.keys.find(c);
+    if (c != 0 && at != std::string_view::npos) return key(extended_key(row.first + static_cast<int>(at)));
+  }
   return taken_nothing();
 }
 
@@ -288,7 +298,7 @@ KeyResult ctrl_chord(const KeyPress& p, std::optional<char32_t> typed, int m) {
   const char typed_ascii = typed && *typed < 0x80 ? static_cast<char>(*typed) : c;
   for (const CtrlCharacter& k : kCtrlCharacters) {
     if (k.character != typed_ascii && k.character != c) continue;
-    return k.code == 0 ? key(extended_key(kNullCharacter)) : character(k.code);
+    return k.code == 0 ? key(extended_key(scan::kNull)) : character(k.code);
   }
   return taken_nothing();
 }
@@ -357,7 +367,7 @@ KeyResult KeyMapper::press(const KeyPress& p) {
   if (starts_with(p.code, "Numpad")) return numeric_pad(p, m);
   if (const EditingKey* e = editing_key(p.code)) {
     // Shift+Insert pastes and Ctrl+Insert copies, as in terminals.
-    if (e->plain == 82 && (has(m, kShift) || has(m, kCtrl))) return none();
+    if (e->plain == scan::kInsert && (has(m, kShift) || has(m, kCtrl))) return none();
     return editing(*e, m);
   }
   if (p.code == "Tab" || p.code == "Enter" || p.code == "Backspace" || p.code == "Escape") {
