@@ -1,10 +1,10 @@
 // read_number: the decimal and radix forms of a typed number, the type character after it, and
-// the conversion of the decimal digits to double through extended-precision products.
+// the conversion of the decimal digits to double through extended-precision products. It
+// computes with flags of its own and leaves the program's as they were.
 #include <algorithm>
 #include <cstdint>
 
 #include "console/decimal_powers.h"
-#include "console/flags_kept.h"
 #include "console/number.h"
 
 namespace console {
@@ -17,7 +17,7 @@ constexpr int kExponentCap = 32767;      // an exponent's magnitude grows no fur
 constexpr int kSmallestPowerOfTen = -346;
 constexpr int kLargestPowerOfTen = 314;
 // (2 - 2^-53) * 2^1023: from here on the magnitude would round beyond the largest double.
-constexpr long double kDoubleOverflow = 0x1.fffffffffffff8p1023L;
+constexpr float80::Value kDoubleOverflow = float80::from_bits(0x3FFF + 1023, 0xFFFFFFFFFFFFFC00);
 // Digit values at or beyond this only tell that the number is no 32-bit integer.
 constexpr std::int64_t kIntegerCeiling = std::int64_t{1} << 40;
 
@@ -59,92 +59,121 @@ class DecimalCursor {
   std::size_t pos_ = 0;
 };
 
-// M * 10^e with M below 10^18, each power of ten the nearest extended value and each product
-// rounded to 64 bits; factors of 1 are skipped.
-long double scale_by_power_of_ten(std::uint64_t m, int e) {
-  long double value = static_cast<long double>(m);
-  const int magnitude = e < 0 ? -e : e;
-  const int a = magnitude % 8;
-  const int b = magnitude / 8 % 8;
-  const int c = magnitude / 64;
-  if (a != 0) value *= e < 0 ? kTenToMinusUnits[a] : kTenToUnits[a];
-  if (b != 0) value *= e < 0 ? kTenToMinusEights[b] : kTenToEights[b];
-  if (c != 0) value *= e < 0 ? kTenToMinusSixtyFours[c] : kTenToSixtyFours[c];
-  return value;
-}
-
-double read_decimal(std::string_view window) {
-  DecimalCursor in(window);
-  bool negative = false;
-  if (const int ch = in.peek(); ch == '+' || ch == '-') {
-    negative = ch == '-';
-    in.take();
-  }
-
+// The digits of a decimal number: the first significant ones kept, the place of the last of
+// them, and all of them as an integer for the type character.
+struct DecimalDigits {
   std::uint64_t kept_value = 0;  // the first significant digits, at most 18 of them
   int kept = 0;
   int shift = 0;  // power of ten of the last kept digit, from the point's position
   bool any_digit = false;
   bool point = false;
-  std::int64_t whole_value = 0;  // all digits as an integer, for the type character
+  std::int64_t whole_value = 0;  // all digits as an integer, capped
+
+  void add(int digit) {
+    any_digit = true;
+    whole_value = std::min(whole_value * 10 + digit, kIntegerCeiling);
+    if (kept == 0 && digit == 0) {
+      if (point) --shift;  // a leading zero after the point only moves the place
+    } else if (kept < kSignificantDigits) {
+      kept_value = kept_value * 10 + static_cast<std::uint64_t>(digit);
+      ++kept;
+      if (point) --shift;
+    } else if (!point) {
+      ++shift;  // a dropped digit before the point still counts for the place
+    }
+  }
+};
+
+// Step by step through a decimal number; the cursor ends on the character after it.
+bool read_sign(DecimalCursor& in) {
+  const int ch = in.peek();
+  if (ch != '+' && ch != '-') return false;
+  in.take();
+  return ch == '-';
+}
+
+DecimalDigits read_digits(DecimalCursor& in) {
+  DecimalDigits digits;
   for (;;) {
     const int ch = in.peek();
     if (is_digit(ch)) {
-      const int digit = ch - '0';
-      any_digit = true;
-      whole_value = std::min(whole_value * 10 + digit, kIntegerCeiling);
-      if (kept == 0 && digit == 0) {
-        if (point) --shift;  // a leading zero after the point only moves the place
-      } else if (kept < kSignificantDigits) {
-        kept_value = kept_value * 10 + static_cast<std::uint64_t>(digit);
-        ++kept;
-        if (point) --shift;
-      } else if (!point) {
-        ++shift;  // a dropped digit before the point still counts for the place
-      }
-      in.take();
-    } else if (ch == '.' && !point) {
-      point = true;
-      in.take();
+      digits.add(ch - '0');
+    } else if (ch == '.' && !digits.point) {
+      digits.point = true;
     } else {
-      break;
+      return digits;
     }
-  }
-
-  // The exponent letter is taken even after no digit at all: the value is 0 either way, and the
-  // character examined as the type character is the one after the exponent.
-  bool exponent_letter = false;
-  int exponent = 0;
-  if (const int ch = in.peek(); ch == 'E' || ch == 'e' || ch == 'D' || ch == 'd') {
-    exponent_letter = true;
     in.take();
-    bool exponent_negative = false;
-    if (const int sign = in.peek(); sign == '+' || sign == '-') {
-      exponent_negative = sign == '-';
-      in.take();
-    }
-    while (is_digit(in.peek())) {
-      exponent = std::min(exponent * 10 + (in.peek() - '0'), kExponentCap);
-      in.take();
-    }
-    if (exponent_negative) exponent = -exponent;
   }
+}
 
-  const bool integer = any_digit && !point && !exponent_letter;
-  const std::int64_t signed_value = negative ? -whole_value : whole_value;
+struct DecimalExponent {
+  bool letter = false;
+  int value = 0;
+};
+
+// The exponent letter is taken even after no digit at all: the value is 0 either way, and the
+// character examined as the type character is the one after the exponent.
+DecimalExponent read_exponent(DecimalCursor& in) {
+  DecimalExponent exponent;
+  const int ch = in.peek();
+  if (ch != 'E' && ch != 'e' && ch != 'D' && ch != 'd') return exponent;
+  exponent.letter = true;
+  in.take();
+  const bool negative = read_sign(in);
+  while (is_digit(in.peek())) {
+    exponent.value = std::min(exponent.value * 10 + (in.peek() - '0'), kExponentCap);
+    in.take();
+  }
+  if (negative) exponent.value = -exponent.value;
+  return exponent;
+}
+
+// M * 10^e with M below 10^18, each power of ten the nearest extended value and each product
+// rounded to 64 bits; factors of 1 are skipped.
+float80::Value scale_by_power_of_ten(std::uint64_t m, int e) {
+  float80::Flags flags = 0;  // flags of its own: the program's are not touched
+  float80::Value value = float80::from_int64(static_cast<std::int64_t>(m));
+  const bool down = e < 0;
+  const int magnitude = down ? -e : e;
+  const auto factor = [&](const auto& up_table, const auto& down_table, int index) {
+    if (index != 0) {
+      const auto i = static_cast<std::size_t>(index);
+      value = float80::multiply(value, down ? down_table[i] : up_table[i], flags);
+    }
+  };
+  factor(kTenToUnits, kTenToMinusUnits, magnitude % 8);
+  factor(kTenToEights, kTenToMinusEights, magnitude / 8 % 8);
+  factor(kTenToSixtyFours, kTenToMinusSixtyFours, magnitude / 64);
+  return value;
+}
+
+// Steps 7 and 8: the value of the kept digits in place, rounded to double.
+double decimal_value(const DecimalDigits& digits, int exponent, bool negative) {
+  if (digits.kept == 0) return 0.0;
+  std::uint64_t m = digits.kept_value;
+  for (int i = digits.kept; i < kSignificantDigits; ++i) m *= 10;
+  const int e = std::clamp(digits.shift - (kSignificantDigits - digits.kept) + exponent, kSmallestPowerOfTen,
+                           kLargestPowerOfTen);
+  const float80::Value magnitude = scale_by_power_of_ten(m, e);
+  float80::Flags flags = 0;  // underflow and inexact pass silently
+  if (float80::compare(magnitude, kDoubleOverflow, flags) != float80::Ordering::kLess) {
+    stop_on_error(kOverflow, Site::kReadNumber);
+  }
+  return float80::to_double(negative ? float80::negate(magnitude) : magnitude, flags);
+}
+
+double read_decimal(std::string_view window) {
+  DecimalCursor in(window);
+  const bool negative = read_sign(in);
+  const DecimalDigits digits = read_digits(in);
+  const DecimalExponent exponent = read_exponent(in);
+
+  const bool integer = digits.any_digit && !digits.point && !exponent.letter;
+  const std::int64_t signed_value = negative ? -digits.whole_value : digits.whole_value;
   check_type_character(in.peek(), integer && signed_value >= kShortMin && signed_value <= kShortMax,
                        integer && signed_value >= kLongMin && signed_value <= kLongMax);
-
-  if (kept == 0) return 0.0;
-  std::uint64_t m = kept_value;
-  for (int i = kept; i < kSignificantDigits; ++i) m *= 10;
-  int e = shift - (kSignificantDigits - kept) + exponent;
-  e = std::clamp(e, kSmallestPowerOfTen, kLargestPowerOfTen);
-
-  const long double magnitude = scale_by_power_of_ten(m, e);
-  if (magnitude >= kDoubleOverflow) stop_on_error(kOverflow, Site::kReadNumber);
-  const double rounded = static_cast<double>(magnitude);
-  return negative ? -rounded : rounded;
+  return decimal_value(digits, exponent.value, negative);
 }
 
 int radix_digit(int ch, int bits) {
@@ -198,7 +227,6 @@ double read_radix(std::string_view rest) {
 }  // namespace
 
 double read_number(std::string_view text) {
-  FlagsKept flags;
   std::size_t start = 0;
   while (start < text.size() && skipped_before_number(text[start])) ++start;
   if (start < text.size() && text[start] == '&') return read_radix(text.substr(start + 1));

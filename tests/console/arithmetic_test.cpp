@@ -3,25 +3,26 @@
 // start-up test of the extended format.
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
 #include "console/extended.h"
 #include "console/number.h"
 #include "console/start_program.h"
+#include "support/extended_values.h"
 #include "support/fake_host.h"
 #include "support/stop_capture.h"
 
 namespace {
 
 using console::Extended;
+using testing_support::bits_of;
+using testing_support::exact;
 using testing_support::stop_code_of;
+using testing_support::two_to;
 
-// Operands kept in memory, so every fault is raised at run time by the operation under test.
-Extended e(long double value) {
-  volatile long double kept = value;
-  return Extended(static_cast<long double>(kept));
+Extended e(double value) {
+  return Extended(value);
 }
 
 TEST(CheckArithmetic, FlagsOfAStepBecomeStops) {
@@ -33,15 +34,14 @@ TEST(CheckArithmetic, FlagsOfAStepBecomeStops) {
   const Case cases[] = {
       {"division of a non-zero value by zero", [] { return e(1) / e(0); }, console::kDivisionByZero},
       {"negative value by zero", [] { return e(-3) / e(0); }, console::kDivisionByZero},
-      {"overflow of a product", [] { return e(0x1p16000L) * e(0x1p16000L); }, console::kOverflow},
-      {"overflow of a sum", [] { return e(std::numeric_limits<long double>::max()) + e(0x1p16320L); },
-       console::kOverflow},
+      {"overflow of a product", [] { return two_to(16000) * two_to(16000); }, console::kOverflow},
+      {"overflow of a sum", [] { return Extended(float80::kLargest) + two_to(16320); }, console::kOverflow},
       {"0 / 0 is an invalid operation", [] { return e(0) / e(0); }, console::kOverflow},
       {"infinity minus infinity", [] { return e(INFINITY) - e(INFINITY); }, console::kOverflow},
-      {"gradual underflow passes", [] { return e(0x1p-16000L) * e(0x1p-400L); }, std::nullopt},
-      {"underflow to zero passes", [] { return e(0x1p-16000L) * e(0x1p-16000L); }, std::nullopt},
+      {"gradual underflow passes", [] { return two_to(-16000) * two_to(-400); }, std::nullopt},
+      {"underflow to zero passes", [] { return two_to(-16000) * two_to(-16000); }, std::nullopt},
       {"inexact passes", [] { return e(1) / e(3); }, std::nullopt},
-      {"subnormal operands pass", [] { return e(0x1p-16440L) + e(0x1p-16440L); }, std::nullopt},
+      {"subnormal operands pass", [] { return two_to(-16440) + two_to(-16440); }, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,32 +62,34 @@ TEST(CheckArithmetic, ToSingleOfAnExtendedChecksTheStep) {
 }
 
 TEST(SquareRoot, RoundsAndStopsOnANegativeOperand) {
-  EXPECT_EQ(console::square_root(e(2.25L)).raw(), 1.5L);
+  EXPECT_EQ(bits_of(console::square_root(e(2.25))), bits_of(e(1.5)));
   // sqrt(2) to 64 bits: 0xB504F333F9DE6484 * 2^-63 (the digits of sqrt(2) rounded to nearest).
-  EXPECT_EQ(console::square_root(e(2)).raw(), 0xB504F333F9DE6484p-63L);
+  EXPECT_EQ(bits_of(console::square_root(e(2))), bits_of(exact(0xB504F333F9DE6484, -63)));
   EXPECT_EQ(stop_code_of([] { console::square_root(e(-1)); }), console::kIllegalFunctionCall);
-  EXPECT_EQ(stop_code_of([] { console::square_root(e(-0x1p-16445L)); }), console::kIllegalFunctionCall);
-  EXPECT_EQ(std::signbit(console::square_root(e(-0.0L)).raw()), true);  // -0 is not below zero
+  EXPECT_EQ(stop_code_of([] { console::square_root(-two_to(-16445)); }), console::kIllegalFunctionCall);
+  EXPECT_EQ(float80::sign_bit(console::square_root(e(-0.0)).raw()), true);  // -0 is not below zero
 }
 
 TEST(Extended, RoundsToSixtyFourBitsTiesToEven) {
   EXPECT_TRUE(console::extended_format_available());
   struct Case {
     const char* name;
-    long double a, b, sum;
+    Extended a, b, sum;
   };
+  const Extended one_and_low_bit = exact(0x8000000000000001, -63);  // 1 + 2^-63
   const Case cases[] = {
-      {"the 64th bit is kept", 1, 0x1p-63L, 1 + 0x1p-63L},
-      {"a tie below an even significand stays", 1, 0x1p-64L, 1},
-      {"a tie above an odd significand goes up", 1 + 0x1p-63L, 0x1p-64L, 1 + 0x1p-62L},
-      {"just above a tie goes up", 1, 0x1p-64L + 0x1p-100L, 1 + 0x1p-63L},
+      {"the 64th bit is kept", e(1), two_to(-63), one_and_low_bit},
+      {"a tie below an even significand stays", e(1), two_to(-64), e(1)},
+      {"a tie above an odd significand goes up", one_and_low_bit, two_to(-64),
+       exact(0x8000000000000002, -63)},
+      {"just above a tie goes up", e(1), exact((std::uint64_t{1} << 36) + 1, -100), one_and_low_bit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ((e(c.a) + e(c.b)).raw(), c.sum);
+    EXPECT_EQ(bits_of(c.a + c.b), bits_of(c.sum));
   }
   // 1/3 to 64 bits: 0xAAAAAAAAAAAAAAAB * 2^-65.
-  EXPECT_EQ((e(1) / e(3)).raw(), 0xAAAAAAAAAAAAAAABp-65L);
+  EXPECT_EQ(bits_of(e(1) / e(3)), bits_of(exact(0xAAAAAAAAAAAAAAAB, -65)));
   EXPECT_TRUE(Extended(0.0f) == Extended(-0.0f));
 }
 
@@ -129,47 +131,50 @@ TEST(ToSingle, Boundaries) {
   }
   // The extended form: the threshold is the same, one unit of 64 bits below it is the largest single,
   // and one rounding takes it straight to single (no double rounding through double).
-  EXPECT_EQ(stop_code_of([] { console::to_single(e(0x1.ffffffp127L)); }), console::kOverflow);
-  EXPECT_EQ(console::to_single(e(0x1.ffffffp127L - 0x1p64L)), 0x1.fffffep127f);
+  EXPECT_EQ(stop_code_of([] { console::to_single(exact(0x1FFFFFF, 103)); }), console::kOverflow);
+  EXPECT_EQ(console::to_single(exact(0xFFFFFF7FFFFFFFFF, 64)), 0x1.fffffep127f);  // 2^128 - 2^103 - 2^64
   // 1 + 2^-24 + 2^-60 is above the tie; through double it would lose 2^-60 and round down to 1.
-  EXPECT_EQ(console::to_single(e(1 + 0x1p-24L + 0x1p-60L)), 1 + 0x1p-23f);
+  EXPECT_EQ(console::to_single(exact(0x1000001000000001, -60)), 1 + 0x1p-23f);
 }
 
 TEST(Power, SquaresAndStops) {
-  EXPECT_EQ(console::power(e(2), 2).raw(), 4);
+  EXPECT_EQ(bits_of(console::power(e(2), 2)), bits_of(e(4)));
   // For the exponent 2 the result is base * base with one rounding to 64 bits.
-  const long double base = 1 + 0x1p-40L;
-  EXPECT_EQ(console::power(e(base), 2).raw(), 1 + 0x1p-39L);  // the 2^-80 term is rounded away
-  EXPECT_EQ(console::power(e(3), 5).raw(), 243);
-  EXPECT_EQ(console::power(e(2), -3).raw(), 0.125L);
-  EXPECT_EQ(console::power(e(-2), 3).raw(), -8);
-  EXPECT_EQ(console::power(e(7), 0).raw(), 1);
-  EXPECT_EQ(console::power(e(0), 2).raw(), 0);
+  const Extended base = exact((std::uint64_t{1} << 40) + 1, -40);  // 1 + 2^-40
+  // the 2^-80 term is rounded away
+  EXPECT_EQ(bits_of(console::power(base, 2)), bits_of(exact((std::uint64_t{1} << 39) + 1, -39)));
+  EXPECT_EQ(bits_of(console::power(e(3), 5)), bits_of(e(243)));
+  EXPECT_EQ(bits_of(console::power(e(2), -3)), bits_of(e(0.125)));
+  EXPECT_EQ(bits_of(console::power(e(-2), 3)), bits_of(e(-8)));
+  EXPECT_EQ(bits_of(console::power(e(7), 0)), bits_of(e(1)));
+  EXPECT_EQ(bits_of(console::power(e(0), 2)), bits_of(e(0)));
   EXPECT_EQ(stop_code_of([] { console::power(e(0), -1); }), console::kIllegalFunctionCall);
-  EXPECT_EQ(stop_code_of([] { console::power(e(0x1p9000L), 2); }), console::kOverflow);
+  EXPECT_EQ(stop_code_of([] { console::power(two_to(9000), 2); }), console::kOverflow);
   // power keeps flags of its own: a result in range leaves the caller's flags as found.
   console::clear_arithmetic_flags();
-  console::power(e(1E-3000L), 2);
-  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+  console::power(e(1E-300), 2);
+  EXPECT_EQ(console::arithmetic_flags(), 0u);
 }
 
 TEST(RoundDown, GreatestIntegerNotAbove) {
   struct Case {
-    long double x, expected;
+    const char* name;
+    Extended x, expected;
   };
+  const Extended above_two_to_62 = exact(0x8000000000000001, -1);  // 2^62 + 0.5
   const Case cases[] = {
-      {1591.9L, 1591},
-      {-1.5L, -2},
-      {3, 3},
-      {0.25L, 0},
-      {-0.25L, -1},
-      {0x1p62L + 0.5L, 0x1p62L},
-      {0x1p63L + 1, 0x1p63L + 1},
-      {-0x1p62L - 0.5L, -0x1p62L - 1},
+      {"1591.9", e(1591.9), e(1591)},
+      {"-1.5", e(-1.5), e(-2)},
+      {"3", e(3), e(3)},
+      {"0.25", e(0.25), e(0)},
+      {"-0.25", e(-0.25), e(-1)},
+      {"2^62 + 0.5", above_two_to_62, two_to(62)},
+      {"2^63 + 1", exact(0x8000000000000001, 0), exact(0x8000000000000001, 0)},
+      {"-2^62 - 0.5", -above_two_to_62, Extended::from_int(-(std::int64_t{1} << 62) - 1)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<double>(c.x));
-    EXPECT_EQ(console::round_down(e(c.x)).raw(), c.expected);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(bits_of(console::round_down(c.x)), bits_of(c.expected));
   }
 }
 
@@ -188,15 +193,15 @@ TEST(StartProgram, TheArithmeticSettingIsInForceBeforeTheFirstStatement) {
   testing_support::FakeHost host;
   host.outside.stdout_display = false;
   host.outside.stdout_terminal = false;
-  std::feraiseexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
-  static int flags_at_entry;
-  flags_at_entry = -1;
+  console::raise_arithmetic_flags(float80::kDivideByZero | float80::kOverflow | float80::kInvalid);
+  static float80::Flags flags_at_entry;
+  flags_at_entry = float80::kAllFlags;
   const int status = console::start_program(host.console, [](console::Console&) {
-    flags_at_entry = std::fetestexcept(FE_ALL_EXCEPT);
+    flags_at_entry = console::arithmetic_flags();
     console::end_program();
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(flags_at_entry, 0);
+  EXPECT_EQ(flags_at_entry, 0u);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // read_number against an exact model: the value of a generated text as digits and a power of
 // ten (taken from the parameters the text was built from, not from parsing it), each power of
 // ten rounded to the nearest 64-bit significand with big integers, each product rounded to 64
-// bits ties-to-even with 128-bit integers, the overflow threshold compared exactly and the last
-// rounding to double (subnormals included) done on integers. Also the radix forms against a
+// bits ties-to-even from the exact 128-bit product of 32-bit halves, the overflow threshold compared exactly
+// and the last rounding to double (subnormals included) done on integers. Also the radix forms against a
 // model of their 16- and 32-bit rules.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,6 @@
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
 using testing_support::stop_code_of;
 
 // ---- Big unsigned integers, base 2^32, least significant limb first: only what the powers of
@@ -147,12 +146,25 @@ Ext power_of_ten(int n) {
   return table[static_cast<std::size_t>(n + 346)];
 }
 
+// The exact product of two 64-bit integers, high and low halves, by schoolbook on 32-bit digits.
+void product_128(u64 a, u64 b, u64& high, u64& low) {
+  const u64 a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+  const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const u64 middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+  low = (middle << 32) | (p00 & 0xFFFFFFFFu);
+  high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+}
+
 Ext multiply(Ext a, Ext b) {
-  const u128 p = static_cast<u128>(a.sig) * b.sig;
-  const int shift = (p >> 127) != 0 ? 64 : 63;
-  const u64 high = static_cast<u64>(p >> shift);
-  const u128 rest = p & ((u128{1} << shift) - 1);
-  const u128 half = u128{1} << (shift - 1);
+  u64 p_high = 0;
+  u64 p_low = 0;
+  product_128(a.sig, b.sig, p_high, p_low);
+  // The top 64 bits of the product, and the rest below them against one half of their last place.
+  const bool top = (p_high >> 63) != 0;
+  const int shift = top ? 64 : 63;
+  const u64 high = top ? p_high : (p_high << 1) | (p_low >> 63);
+  const u64 rest = top ? p_low : p_low & ~(u64{1} << 63);
+  const u64 half = u64{1} << (shift - 1);
   return rounded(high, a.exp + b.exp + shift, rest > half ? 1 : (rest == half ? 0 : -1));
 }
 
@@ -172,13 +184,12 @@ bool at_least(Ext a, Ext b) {
 double to_double(Ext v) {
   const int top = v.exp + 63;
   const int drop = top >= -1022 ? 11 : -1074 - v.exp;
-  if (drop >= 128) return 0;
-  const u128 sig = v.sig;
-  u128 q = sig >> drop;
-  const u128 rest = sig & ((u128{1} << drop) - 1);
-  const u128 half = u128{1} << (drop - 1);
+  if (drop > 64) return 0;  // below half the smallest subnormal
+  u64 q = drop == 64 ? 0 : v.sig >> drop;
+  const u64 rest = drop == 64 ? v.sig : v.sig & ((u64{1} << drop) - 1);
+  const u64 half = u64{1} << (drop - 1);
   if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-  return std::ldexp(static_cast<double>(static_cast<u64>(q)), v.exp + drop);
+  return std::ldexp(static_cast<double>(q), v.exp + drop);
 }
 
 // ---- The decimal value a generated text stands for.
@@ -304,16 +315,15 @@ void expect_model(const char* group, const std::vector<DecimalText>& texts) {
   EXPECT_EQ(reported, 0) << "texts differing from the model in " << group;
 }
 
-Ext ext_of(long double x) {
-  int e;
-  const long double fraction = std::frexp(x, &e);  // in [0.5, 1)
-  return {static_cast<u64>(std::ldexp(fraction, 64)), e - 64};
+// A normal extended encoding as sig * 2^exp.
+Ext ext_of(float80::Value x) {
+  return {x.significand, float80::biased_exponent(x) - 16383 - 63};
 }
 
 TEST(ReadNumberModel, PowersOfTenAreTheNearestExtendedValues) {
   struct Table {
     const char* name;
-    const long double* values;
+    const float80::Value* values;
     int count, step, sign;
   };
   const Table tables[] = {

@@ -3,7 +3,6 @@
 // limit; and that reading leaves the caller's arithmetic flags as it found them.
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -191,17 +190,17 @@ TEST(ReadNumber, StoresAsDocumented) {
 }
 
 TEST(ReadNumber, LeavesTheArithmeticFlagsAsFound) {
-  const int kAll = FE_DIVBYZERO | FE_INEXACT | FE_INVALID | FE_OVERFLOW | FE_UNDERFLOW;
-  for (int found : {0, FE_OVERFLOW, FE_DIVBYZERO | FE_INVALID, kAll}) {
+  for (float80::Flags found : {float80::Flags{0}, float80::kOverflow,
+                               float80::kDivideByZero | float80::kInvalid, float80::kAllFlags}) {
     for (const char* text : {"1E-400", "4.7", "1E400", "2.5%", "1.5E-320"}) {
       SCOPED_TRACE(std::string(text) + " with flags " + std::to_string(found));
-      std::feclearexcept(FE_ALL_EXCEPT);
-      std::feraiseexcept(found);
+      console::clear_arithmetic_flags();
+      console::raise_arithmetic_flags(found);
       stop_code_of([&] { console::read_number(text); });
-      EXPECT_EQ(std::fetestexcept(kAll), found);
+      EXPECT_EQ(console::arithmetic_flags(), found);
     }
   }
-  std::feclearexcept(FE_ALL_EXCEPT);
+  console::clear_arithmetic_flags();
 }
 
 }  // namespace
