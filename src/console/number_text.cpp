@@ -166,7 +166,7 @@ void append_zeros(Text& text, int count) {
 }  // namespace
 
 Text format_number(float value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = __builtin_bit_cast(std::uint32_t, value);  // std::bit_cast is missing in some libraries
   const bool negative = (bits >> 31) != 0;
   const std::uint32_t biased = (bits >> 23) & 0xFF;
   const std::uint32_t fraction = bits & 0x7FFFFF;
@@ -195,12 +195,13 @@ Text format_number(float value) {
   }
   const int q = exponent - n + 1;  // power of ten of the last digit
 
-  char buffer[8];
-  for (int i = n - 1; i >= 0; --i) {
+  std::array<char, 7> buffer{};
+  const auto count = static_cast<std::size_t>(n);
+  for (std::size_t i = count; i-- > 0;) {
     buffer[i] = static_cast<char>('0' + d % 10);
     d /= 10;
   }
-  const std::string_view digits(buffer, static_cast<std::size_t>(n));
+  const std::string_view digits(buffer.data(), count);
 
   const int whole_digits = q + n;  // digits before the point, or minus the zeros after it
   if (q >= -7 && whole_digits <= 7) {

@@ -1,5 +1,6 @@
 // Conversions between the extended format and float, double and int64. The host's float and
-// double are only ever read and written as bit patterns.
+// double are only ever read and written as bit patterns (with the compiler's bit cast, which
+// std::bit_cast is made of, since not every standard library in use has std::bit_cast).
 #include <bit>
 
 #include "float80/internal.h"
@@ -137,10 +138,10 @@ Value from_double_bits(std::uint64_t bits, Flags& flags) {
   return widen(bits, kDouble, flags);
 }
 Value from_float(float x, Flags& flags) {
-  return widen(std::bit_cast<std::uint32_t>(x), kSingle, flags);
+  return widen(__builtin_bit_cast(std::uint32_t, x), kSingle, flags);
 }
 Value from_double(double x, Flags& flags) {
-  return widen(std::bit_cast<std::uint64_t>(x), kDouble, flags);
+  return widen(__builtin_bit_cast(std::uint64_t, x), kDouble, flags);
 }
 
 Value from_int64(std::int64_t x) {
@@ -160,10 +161,10 @@ std::uint64_t to_double_bits(Value a, Flags& flags) {
   return narrow(a, kDouble, flags);
 }
 float to_float(Value a, Flags& flags) {
-  return std::bit_cast<float>(to_float_bits(a, flags));
+  return __builtin_bit_cast(float, to_float_bits(a, flags));
 }
 double to_double(Value a, Flags& flags) {
-  return std::bit_cast<double>(to_double_bits(a, flags));
+  return __builtin_bit_cast(double, to_double_bits(a, flags));
 }
 
 }  // namespace float80
