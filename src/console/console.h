@@ -27,6 +27,7 @@ struct Console {
   int printer_echo_requests = 0;  // presses since the last check: two cancel out
   bool paused = false;            // a pause request whose resuming key has not come yet
   bool input_ended = false;       // piped input has no bytes left
+  bool input_failed = false;      // piped input cannot be read any more
   int signal_pending = 0;         // the program must go
 
   bool key_line_shown = false;

@@ -39,7 +39,8 @@ struct KeyEvent {
     kPause,        // the pause request
     kPrinterEcho,  // the printer-echo request (its key text, if any, comes as a kKey of its own)
     kEnd,          // piped input has no bytes left
-    kSignal,       // the program must go: signal holds SIGTERM, SIGHUP (also a closed terminal), SIGQUIT
+    kInputError,   // piped input cannot be read any more (a read error, not its end)
+    kSignal,       // the program must go: signal holds the ending signal (SIGHUP also for a closed terminal)
   };
   Kind kind = Kind::kKey;
   Text key;

@@ -40,7 +40,14 @@ void take_input(Console& c) {
         ++c.printer_echo_requests;
         break;
       case KeyEvent::Kind::kEnd:
+        // No key can come any more to end a pause: the end of the input ends it, and then ends
+        // the program as it would have without the pause.
         c.input_ended = true;
+        c.paused = false;
+        break;
+      case KeyEvent::Kind::kInputError:
+        c.input_failed = true;
+        c.paused = false;
         break;
       case KeyEvent::Kind::kSignal:
         if (c.signal_pending == 0) c.signal_pending = event->signal;
@@ -51,7 +58,7 @@ void take_input(Console& c) {
 
 bool input_waiting(const Console& c) {
   return !c.queue.empty() || c.break_pending || c.paused || c.signal_pending != 0 ||
-         c.printer_echo_requests != 0 || c.input_ended;
+         c.printer_echo_requests != 0 || c.input_ended || c.input_failed;
 }
 
 Text poll_key(Console& c) {
@@ -59,6 +66,7 @@ Text poll_key(Console& c) {
   if (!c.outside.stdin_is_terminal()) {
     while (c.queue.empty()) {
       if (c.break_pending || c.paused || c.signal_pending != 0) return {};
+      if (c.input_failed) stop_on_error(kDeviceIoError, Site::kPollKey);
       if (c.input_ended) end_program();
       c.display.show(c.screen, c.cursor, true);
       c.keys.wait();

@@ -8,12 +8,14 @@ namespace console {
 
 // Moves every event the KeySource has delivered into the console, in order, without waiting:
 // keys into the queue, requests into the pending flags. A pause lasts until the next key other
-// than Insert (that key is dropped) or a Break (which then only ends the pause).
+// than Insert (that key is dropped), a Break (which then only ends the pause) or the end of piped
+// input.
 void take_input(Console& c);
 
 // The next key text, or the empty text when no key is waiting. When standard input is not the
-// terminal it waits for the next byte instead, and the end of the input ends the program
-// (end_program); it returns empty early only when a request or signal needs the statement check.
+// terminal it waits for the next byte instead: the end of the input ends the program
+// (end_program), an input that cannot be read stops it with "Device I/O error"; it returns empty
+// early only when a request or signal needs the statement check.
 Text poll_key(Console& c);
 
 // Blocks until a key, a request or a signal is there to act on, showing the screen first.

@@ -92,15 +92,16 @@ class ShownCursor {
 };
 
 // Waits, passing the statement check over and over, until a key is in the queue. The end of
-// piped input moves the cursor to the end of the line and stops with "Input past end of file".
+// piped input moves the cursor to the end of the line and stops with "Input past end of file";
+// an input that cannot be read stops the same way with "Device I/O error".
 void wait_for_next_key(Console& c, LineEditor& e) {
   ShownCursor shown(c, e.entry);
   for (;;) {
     statement_check(c);
     if (!c.queue.empty()) return;
-    if (c.input_ended) {
+    if (c.input_ended || c.input_failed) {
       move_to(c, e, length_of(e.entry));
-      stop_on_error(kInputPastEndOfFile, Site::kLineEntry);
+      stop_on_error(c.input_failed ? kDeviceIoError : kInputPastEndOfFile, Site::kLineEntry);
     }
     wait_for_key(c);
   }

@@ -45,7 +45,7 @@ void key_prompt(Console& c, const StartOptions& options) {
       continue;
     }
     if (event->kind == KeyEvent::Kind::kKey) break;
-    if (event->kind == KeyEvent::Kind::kEnd) break;
+    if (event->kind == KeyEvent::Kind::kEnd || event->kind == KeyEvent::Kind::kInputError) break;
     if (event->kind == KeyEvent::Kind::kSignal) {
       c.outside.give_back();
       throw Stop{StopKind::kSignal, 0, Site::kNone, event->signal};

@@ -47,13 +47,14 @@ enum class Site : std::uint8_t {
   kPower,
   kLineEntry,
   kStartUp,
+  kPollKey,
 };
 
 enum class StopKind : std::uint8_t {
   kEnd,                // end_program: the normal end
   kError,              // stop_on_error: a run-time error or a start-up stop
   kBreak,              // stop_on_break
-  kSignal,             // the terminal layer was told to go (SIGTERM, SIGHUP, SIGQUIT, a closed terminal)
+  kSignal,             // the terminal layer was told to go (an ending signal, a closed terminal)
   kArithmeticSupport,  // the extended format is missing: "R6002"
 };
 

@@ -64,7 +64,8 @@ void TtyKeys::discard_typed_ahead() {
   decoder_.clear();
   // The end of the input and a signal that ends the run are not typed ahead.
   std::erase_if(events_, [](const KeyEvent& e) {
-    return e.kind != KeyEvent::Kind::kEnd && e.kind != KeyEvent::Kind::kSignal;
+    return e.kind != KeyEvent::Kind::kEnd && e.kind != KeyEvent::Kind::kInputError &&
+           e.kind != KeyEvent::Kind::kSignal;
   });
 }
 
@@ -116,7 +117,7 @@ void TtyKeys::pump(int timeout_ms) {
 
 void TtyKeys::take_input_event(short revents) {
   if (revents & POLLNVAL) {
-    input_gone();
+    input_gone(true);
   } else if (revents & (POLLIN | POLLHUP | POLLERR)) {
     read_input();
   }
@@ -164,7 +165,7 @@ void TtyKeys::read_input() {
   } while (n < 0 && errno == EINTR);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
   if (n <= 0) {
-    input_gone();
+    input_gone(n < 0);
     return;
   }
   if (options_.input_is_terminal) {
@@ -186,13 +187,14 @@ void TtyKeys::take_decoded() {
   }
 }
 
-void TtyKeys::input_gone() {
+void TtyKeys::input_gone(bool failed) {
   input_open_ = false;
-  // A terminal that hangs up or fails ends the run as a hangup would; a pipe simply ends.
+  // A terminal that hangs up or fails ends the run as a hangup would. A pipe or file ends, or,
+  // when it could not be read (a directory, an I/O error), fails: that is not its end.
   if (options_.input_is_terminal) {
     events_.push_back(KeyEvent{KeyEvent::Kind::kSignal, {}, SIGHUP});
   } else {
-    events_.push_back(KeyEvent{KeyEvent::Kind::kEnd, {}, 0});
+    events_.push_back(KeyEvent{failed ? KeyEvent::Kind::kInputError : KeyEvent::Kind::kEnd, {}, 0});
   }
 }
 

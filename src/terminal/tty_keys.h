@@ -68,7 +68,7 @@ class TtyKeys : public console::KeySource {
   void read_signals();                   // one read of the self-pipe, which poll() has found readable
   void read_input();
   void take_decoded();
-  void input_gone();
+  void input_gone(bool failed);  // failed: a read error rather than the end of the input
 
   TtyKeysOptions options_;
   KeyDecoder decoder_;

@@ -26,6 +26,10 @@ namespace e2e {
 inline constexpr std::string_view kGiveBackTail = "\x1b[?25h\x1b[?1049l";
 inline constexpr std::string_view kKeyPrompt = "Hit any key to return to system";
 
+// The status of a child whose in_child setup could not make the environment asked for: the
+// program was never started.
+inline constexpr int kChildSetupFailed = 125;
+
 // What a Break request does in a waiting state.
 enum class BreakEffect {
   kStops,    // "*Break*", then the key prompt; the next key ends the run with status 130

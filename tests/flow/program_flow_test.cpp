@@ -93,4 +93,47 @@ TEST(ProgramFlow, EndOfPipedInputAtAKeyPollEndsNormally) {
   EXPECT_EQ(host.outside.standard_output, "");
 }
 
+// Piped input that ends, or fails to be read, at a key poll or inside a value entry, with or
+// without a pause in force. A pause cannot outlast the input: nothing could end it any more, so
+// the run ends as it would have without the pause. A read error is not the end of the input: it
+// stops the run with "Device I/O error" at the statement that was reading.
+TEST(ProgramFlow, PipedInputThatEndsOrFailsEndsTheRunWhereItWasRead) {
+  using console::KeyEvent;
+  struct Case {
+    const char* name;
+    const char* keys;
+    bool paused;
+    KeyEvent::Kind ending;
+    int status;
+    const char* report;  // the start of what standard output receives
+  };
+  const Case cases[] = {
+      {"end at the menu while paused", " ", true, KeyEvent::Kind::kEnd, 0, ""},
+      {"end in the first value entry while paused", " 1P12", true, KeyEvent::Kind::kEnd, 62,
+       "\r\nInput past end of file in line 1042 of module SINTO    at address "},
+      {"read error at the title", "", false, KeyEvent::Kind::kInputError, 57,
+       "\r\nDevice I/O error in line "},
+      {"read error at the menu while paused", " ", true, KeyEvent::Kind::kInputError, 57,
+       "\r\nDevice I/O error in line "},
+      {"read error in the first value entry", " 1P12", false, KeyEvent::Kind::kInputError, 57,
+       "\r\nDevice I/O error in line 1042 of module SINTO    at address "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    host.outside.stdin_terminal = false;
+    host.outside.stdout_terminal = false;
+    host.outside.stdout_display = false;
+    host.keys.type(c.keys).gap();
+    if (c.paused) host.keys.event(KeyEvent::Kind::kPause).gap();
+    if (c.ending == KeyEvent::Kind::kEnd) {
+      host.keys.then_end_of_input();
+    } else {
+      host.keys.event(c.ending);
+    }
+    EXPECT_EQ(run(host), c.status);
+    EXPECT_TRUE(host.outside.standard_output.starts_with(c.report)) << host.outside.standard_output;
+  }
+}
+
 }  // namespace

@@ -98,6 +98,51 @@ TEST(TtyKeysPiped, BytesAreReadOnlyWhenTheProgramWaits) {
   EXPECT_EQ(key_texts(drain(keys)), "xyz");
 }
 
+// How piped input stops delivering keys: its end, or a read error, which is not its end.
+TEST(TtyKeysPiped, AReadErrorIsNotTheEndOfTheInput) {
+  const WaitGuard guard;
+  struct Row {
+    const char* name;
+    int (*open_input)();  // a descriptor the row owns, or -1 for one that is not open
+    KeyEvent::Kind kind;
+  };
+  const Row kRows[] = {
+      {"a pipe whose writer has closed",
+       [] {
+         int fds[2];
+         EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+         ::close(fds[1]);
+         return fds[0];
+       },
+       KeyEvent::Kind::kEnd},
+      {"an empty file", [] { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }, KeyEvent::Kind::kEnd},
+      {"a directory (EISDIR)", [] { return ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC); },
+       KeyEvent::Kind::kInputError},
+      {"a descriptor that is not open", [] { return -1; }, KeyEvent::Kind::kInputError},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    const int owned = row.open_input();
+    int fd = owned;
+    if (fd < 0) {
+      // The lowest number that is free now, closed again at once: this test opens nothing meanwhile.
+      fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      ::close(fd);
+    }
+    TtyKeys keys({fd, false, -1, {}, {}});
+    keys.wait();
+    // Neither the end nor a failure is a key typed ahead: discarding keeps it.
+    keys.discard_typed_ahead();
+    const std::vector<KeyEvent> events = drain(keys);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, row.kind);
+    // Nothing follows: the input is not read again, so nothing repeats and nothing spins.
+    keys.pump(0);
+    EXPECT_EQ(keys.next_event(), std::nullopt);
+    if (owned >= 0) ::close(owned);
+  }
+}
+
 TEST(TtyKeysSignals, SignalsBecomeRequestsEndingsOrHooks) {
   const WaitGuard guard;
   struct Row {

@@ -1,0 +1,86 @@
+// The program in a hostile environment: piped input that a pause outlasts or that cannot be read
+// at all. Each run must end with the status its documented counterpart has and leave the terminal
+// as it found it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "fault_support.h"
+
+namespace e2e {
+namespace {
+
+// Standard input replaced by a directory: every read of it fails with EISDIR.
+void directory_as_input() {
+  const int fd = ::open("/", O_RDONLY | O_DIRECTORY);
+  if (fd < 0 || dup2(fd, 0) != 0 || close(fd) != 0) _exit(kChildSetupFailed);
+}
+
+// A pause that is still on when piped input ends: nothing can end the pause any more, so the run
+// ends as it would have without it, at a key poll and inside a value entry alike.
+struct PausedEnd {
+  std::string_view name;
+  std::string_view keys;
+  int marker_row;
+  std::string_view marker;
+  int status;
+  std::string_view report;  // on the screen once the run has ended, or empty
+};
+
+void PrintTo(const PausedEnd& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const PausedEnd kPausedEnds[] = {
+    {"menu", " ", 9, " Salir       < S >", 0, ""},
+    {"value_entry", " 1P12", 7, "Entre el valor = 12", 62,
+     "Input past end of file in line 1042 of module SINTO"},
+};
+
+class PausedWhenPipedInputEnds : public testing::TestWithParam<PausedEnd> {};
+
+TEST_P(PausedWhenPipedInputEnds, EndsAsWithoutThePause) {
+  const PausedEnd& c = GetParam();
+  SessionOptions options = with_shell_screen();
+  options.piped_input = true;
+  PtySession s(options);
+  s.feed_input(c.keys);
+  ASSERT_TRUE(s.wait_for_text(c.marker_row, 3, c.marker)) << s.view().dump();
+  s.signal(SIGUSR2);
+  s.settle(200ms);
+  s.end_input();
+  EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(c.status)) << s.view().dump();
+  if (!c.report.empty()) {
+    EXPECT_NE(row_with(s.view(), c.report), 0) << s.view().dump();
+  }
+  for (const std::string& problem : given_back_problems(s)) ADD_FAILURE() << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PausedWhenPipedInputEnds, testing::ValuesIn(kPausedEnds),
+                         [](const testing::TestParamInfo<PausedEnd>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Standard input that cannot be read is not an input that has ended: the run stops with "Device
+// I/O error" at the statement that was reading (the title's key poll), with its report.
+TEST(UnreadableStandardInput, StopsWithDeviceIoErrorWithoutATerminal) {
+  PipedLaunch launch;
+  launch.in_child = directory_as_input;
+  const PipedRun run = run_piped("", launch);
+  EXPECT_EQ(run.status, ExitStatus::of_code(57)) << escaped(run.output);
+  EXPECT_TRUE(run.output.starts_with("\r\nDevice I/O error in line ")) << escaped(run.output);
+  EXPECT_TRUE(run.output.ends_with("\r\n")) << escaped(run.output);
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST(UnreadableStandardInput, StopsWithDeviceIoErrorOnATerminal) {
+  SessionOptions options = with_shell_screen();
+  options.in_child = directory_as_input;
+  PtySession s(options);
+  EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(57)) << s.view().dump();
+  // The report is written again after the give-back, where it stays on the user's screen.
+  EXPECT_NE(row_with(s.view(), "Device I/O error in line "), 0) << s.view().dump();
+  for (const std::string& problem : given_back_problems(s)) ADD_FAILURE() << problem;
+}
+
+}  // namespace
+}  // namespace e2e
