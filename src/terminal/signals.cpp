@@ -15,7 +15,25 @@ namespace terminal {
 
 namespace {
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// Raised against the program by the processor or the C library: the handler gives the terminal
+// back with async-signal-safe calls only, since the program's state cannot be trusted any more.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP};
+
+// The signals besides SIGTERM, SIGHUP and SIGQUIT whose default action ends the process (signal(7)
+// lists them as Term or Core), the real-time ones aside. SIGIO is listed only where it ends the
+// process by default (the BSDs ignore it).
+constexpr int kOtherEndingSignals[] = {
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef __linux__
+    SIGIO,     SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#endif
+};
 constexpr std::size_t kResetRoom = 512;
 
 // State the handlers read: plain data, set before the handlers can run.
@@ -63,6 +81,22 @@ void install(int sig, void (*handler)(int), int flags) {
 
 // pipe2 is not in POSIX (macOS lacks it): a plain pipe, then each end set close-on-exec and
 // non-blocking.
+bool is_real_time_signal(int sig) {
+#ifdef SIGRTMIN
+  return sig >= SIGRTMIN && sig <= SIGRTMAX;
+#else
+  return false;
+#endif
+}
+
+// Installs the pipe handler for an ending signal the program documents no meaning for, unless it
+// was found ignored.
+void install_unless_ignored(int sig) {
+  struct sigaction found {};
+  if (sigaction(sig, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) return;
+  install(sig, pipe_handler, SA_RESTART);
+}
+
 bool open_signal_pipe(int fds[2]) {
   if (pipe(fds) != 0) return false;
   for (int i = 0; i < 2; ++i) {
@@ -100,6 +134,12 @@ void restore_at_exit() {
 
 }  // namespace
 
+bool is_ending_signal(int sig) {
+  if (sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT || is_real_time_signal(sig)) return true;
+  return std::find(std::begin(kOtherEndingSignals), std::end(kOtherEndingSignals), sig) !=
+         std::end(kOtherEndingSignals);
+}
+
 int install_signal_pipe() {
   if (g_pipe_read < 0) {
     int fds[2];
@@ -108,6 +148,10 @@ int install_signal_pipe() {
     g_pipe_write = fds[1];
   }
   for (int sig : kPipedSignals) install(sig, pipe_handler, SA_RESTART);
+  for (int sig : kOtherEndingSignals) install_unless_ignored(sig);
+#ifdef SIGRTMIN
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install_unless_ignored(sig);
+#endif
   install(SIGPIPE, SIG_IGN, 0);
   return g_pipe_read;
 }

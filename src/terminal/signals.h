@@ -10,12 +10,23 @@
 
 namespace terminal {
 
-// Signals that are written to the self-pipe: the requests, the endings, resize and job control.
+// Signals that are written to the self-pipe whatever their disposition was: the requests, the
+// endings the program documents, resize and job control.
 constexpr int kPipedSignals[] = {SIGINT,  SIGUSR1,  SIGUSR2, SIGTERM, SIGHUP,
                                  SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
 
-// Creates the self-pipe (once per process) and installs the handlers; SIGPIPE is ignored.
-// Returns the pipe's read end, or -1 when no pipe could be made.
+// True for a signal that ends the run: the program gives the terminal back, then ends by that
+// same signal. These are SIGTERM, SIGHUP and SIGQUIT and every other signal whose default action
+// ends the process (timers, resource limits, SIGIO, the real-time signals...), apart from those
+// the program gives a meaning of its own (SIGINT, SIGUSR1, SIGUSR2), SIGPIPE (ignored: a write
+// that fails is reported by its error), the faults of install_fatal_restore, and SIGKILL, which
+// cannot be caught.
+bool is_ending_signal(int sig);
+
+// Creates the self-pipe (once per process) and installs the handlers: those of kPipedSignals, and
+// those of the other ending signals unless the signal was found ignored (a parent that ignores
+// SIGXFSZ or SIGALRM keeps it so). SIGPIPE is ignored.
+// Returns the pipe's read end, or -1 when no pipe could be made; then nothing is installed.
 int install_signal_pipe();
 
 // Set by every handler that writes the self-pipe, just before it writes: a key source that
@@ -25,8 +36,9 @@ volatile sig_atomic_t* signal_arrived_flag();
 // Installs the handlers for SIGTSTP again (after a suspension reset it to the default).
 void reinstall_stop_handler();
 
-// Fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) on an alternate stack, plus the
-// atexit and std::terminate hooks: each runs emergency_restore first.
+// Faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP), caught on an alternate stack,
+// plus the atexit and std::terminate hooks: each runs emergency_restore first; a fault then ends
+// the process by the same signal.
 void install_fatal_restore();
 
 // What emergency_restore does: write the reset bytes to display_fd (if >= 0) and put the saved

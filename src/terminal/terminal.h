@@ -41,8 +41,8 @@ class Terminal : private console::Display, private console::Outside, private Key
   console::KeySource& keys() { return *keys_; }
   console::Outside& outside() { return *this; }
 
-  // Gives the terminal back; if SIGTERM, SIGHUP or SIGQUIT ended the run, raises it again with
-  // its default action. Otherwise (or if that raise returns) the status for main.
+  // Gives the terminal back; if an ending signal (SIGTERM, SIGHUP, SIGALRM...) ended the run,
+  // raises it again with its default action. Otherwise (or if that raise returns) the status for main.
   int finish(int status);
 
  private:

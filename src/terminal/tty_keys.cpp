@@ -8,21 +8,24 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "terminal/signals.h"
+
 namespace terminal {
 
 namespace {
 
 using console::KeyEvent;
 
-// Signals that are key events; the others go to the owner.
+// Signals that are requests; with the ending signals (kSignal events) they are key events, and
+// the others go to the owner.
 struct SignalEvent {
   int signal;
   KeyEvent::Kind kind;
 };
 constexpr SignalEvent kSignalEvents[] = {
-    {SIGINT, KeyEvent::Kind::kBreak},  {SIGUSR1, KeyEvent::Kind::kPrinterEcho},
-    {SIGUSR2, KeyEvent::Kind::kPause}, {SIGTERM, KeyEvent::Kind::kSignal},
-    {SIGHUP, KeyEvent::Kind::kSignal}, {SIGQUIT, KeyEvent::Kind::kSignal},
+    {SIGINT, KeyEvent::Kind::kBreak},
+    {SIGUSR1, KeyEvent::Kind::kPrinterEcho},
+    {SIGUSR2, KeyEvent::Kind::kPause},
 };
 
 // One read of a terminal takes what a paste may bring at once; a pipe is read in smaller pieces
@@ -149,7 +152,9 @@ void TtyKeys::read_signals() {
     const auto* match = std::find_if(std::begin(kSignalEvents), std::end(kSignalEvents),
                                      [sig](const SignalEvent& e) { return e.signal == sig; });
     if (match != std::end(kSignalEvents)) {
-      events_.push_back(KeyEvent{match->kind, {}, match->kind == KeyEvent::Kind::kSignal ? sig : 0});
+      events_.push_back(KeyEvent{match->kind, {}, 0});
+    } else if (is_ending_signal(sig)) {
+      events_.push_back(KeyEvent{KeyEvent::Kind::kSignal, {}, sig});
     } else if (hooks_ != nullptr) {
       hooks_->on_signal(sig);
     }

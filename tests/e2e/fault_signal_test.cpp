@@ -1,6 +1,7 @@
-// Signals at every state in which the program waits: the endings (SIGTERM, SIGHUP, SIGQUIT), a
-// Break (SIGINT), a stop and continue (SIGTSTP, SIGCONT) and a window change (SIGWINCH). After
-// each, the run must end with its own status and leave the terminal exactly as it found it.
+// Signals at every state in which the program waits: the endings (SIGTERM, SIGHUP, SIGQUIT, and
+// every other signal whose default action ends the process), a Break (SIGINT), a stop and continue
+// (SIGTSTP, SIGCONT) and a window change (SIGWINCH). After each, the run must end with its own
+// status and leave the terminal exactly as it found it.
 #include "fault_support.h"
 
 namespace e2e {
@@ -57,6 +58,72 @@ INSTANTIATE_TEST_SUITE_P(States, EndingSignalAt,
                            return test_name(std::string(info.param.state->name) + "_" +
                                             signal_name(info.param.signal));
                          });
+
+// Every other signal whose default action ends the process ends the run the same way: the
+// terminal given back, then ended by that very signal. The faults, sent from outside here, go back
+// through their own handler. Each row sets the signal's disposition the program inherits: a signal
+// the parent ignores stays ignored, and the run goes on.
+struct OtherSignal {
+  int signal;
+  bool ignored_by_parent;
+};
+
+void PrintTo(const OtherSignal& c, std::ostream* out) {
+  *out << signal_name(c.signal) << (c.ignored_by_parent ? " ignored" : "");
+}
+
+std::vector<OtherSignal> other_signals() {
+  std::vector<OtherSignal> signals;
+  for (int sig : {SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN,
+                  SIGRTMIN + 1, SIGRTMAX, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP}) {
+    signals.push_back({sig, false});
+  }
+  signals.push_back({SIGALRM, true});
+  signals.push_back({SIGRTMIN, true});
+  return signals;
+}
+
+class OtherEndingSignalAt : public testing::TestWithParam<std::tuple<const WaitingState*, OtherSignal>>,
+                            FaultTest {};
+
+TEST_P(OtherEndingSignalAt, EndsByTheSignalWithTheTerminalGivenBack) {
+  const WaitingState& state = *std::get<0>(GetParam());
+  const OtherSignal c = std::get<1>(GetParam());
+  SessionOptions options = with_shell_screen();
+  options.in_child = [c] {
+    if (::signal(c.signal, c.ignored_by_parent ? SIG_IGN : SIG_DFL) == SIG_ERR) _exit(kChildSetupFailed);
+  };
+  PtySession s(options);
+  ASSERT_NO_FATAL_FAILURE(reach(s, state));
+  s.signal(c.signal);
+  if (!c.ignored_by_parent) {
+    expect_ended_and_given_back(s, ExitStatus::of_signal(c.signal));
+    return;
+  }
+  s.settle(200ms);
+  ASSERT_TRUE(s.running()) << "an ignored signal ended the run";
+  s.type(state.finish);
+  expect_ended_and_given_back(s, ExitStatus::of_code(state.finish_status));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, OtherEndingSignalAt,
+    testing::Combine(testing::ValuesIn([] {
+                       // A key poll, the key prompt's own wait and a pause: the three loops that wait.
+                       std::vector<const WaitingState*> states;
+                       for (const WaitingState& state : waiting_states()) {
+                         if (state.name == "menu" || state.name == "key_prompt" ||
+                             state.name == "pause_by_signal")
+                           states.push_back(&state);
+                       }
+                       return states;
+                     }()),
+                     testing::ValuesIn(other_signals())),
+    [](const testing::TestParamInfo<std::tuple<const WaitingState*, OtherSignal>>& info) {
+      const OtherSignal c = std::get<1>(info.param);
+      return test_name(std::string(std::get<0>(info.param)->name) + "_" + signal_name(c.signal) +
+                       (c.ignored_by_parent ? "_ignored" : ""));
+    });
 
 // SIGINT is the Break request: it stops the run with "*Break*" and the key prompt, except at the
 // key prompt itself (which goes on waiting) and in a pause (which it only ends).

@@ -82,7 +82,9 @@ inline std::string test_name(std::string name) {
 }
 
 inline std::string signal_name(int sig) {
-  return std::string("SIG") + sigabbrev_np(sig);
+  if (sig >= SIGRTMIN && sig <= SIGRTMAX) return "SIGRTMIN+" + std::to_string(sig - SIGRTMIN);
+  const char* abbreviation = sigabbrev_np(sig);
+  return abbreviation != nullptr ? std::string("SIG") + abbreviation : "signal " + std::to_string(sig);
 }
 
 // A SIGQUIT ending must not leave core files in the build tree.

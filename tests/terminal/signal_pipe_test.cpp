@@ -1,11 +1,14 @@
 // The self-pipe the signal handlers write to: never inherited by a child, and never able to block
-// a handler or the key source that reads it, even when more signals arrive than it can hold.
+// a handler or the key source that reads it, even when more signals arrive than it can hold; and
+// which signals end the run through it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <set>
 
 #include "terminal/signals.h"
 
@@ -43,6 +46,54 @@ TEST(SignalPipe, AFloodOfSignalsFillsThePipeWithoutBlocking) {
   EXPECT_GT(bytes, 0);
   EXPECT_LT(bytes, kRaised);  // the pipe was full: the rest were dropped, not waited for
   alarm(0);
+}
+
+// The endings, from signal(7): every signal whose default action is Term or Core, except the
+// three requests, SIGPIPE, the faults (given back from their own handler) and SIGKILL.
+std::set<int> expected_endings() {
+  std::set<int> endings = {SIGTERM, SIGHUP,  SIGQUIT, SIGALRM, SIGVTALRM, SIGPROF,
+                           SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) endings.insert(sig);
+  return endings;
+}
+
+TEST(SignalPipe, ExactlyTheSignalsThatWouldEndTheProcessAreEndings) {
+  const std::set<int> endings = expected_endings();
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    SCOPED_TRACE(std::to_string(sig) + " " + strsignal(sig));
+    EXPECT_EQ(is_ending_signal(sig), endings.count(sig) == 1);
+  }
+}
+
+// Each ending raised at the process arrives as its own byte instead of ending it; one that was
+// ignored when the handlers were installed stays ignored and writes nothing.
+TEST(SignalPipe, EveryEndingIsCaughtUnlessItWasIgnored) {
+  const WaitGuard guard;
+  const int kIgnored = SIGPROF;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(kIgnored, &ignore, &before), 0);
+  const int fd = install_signal_pipe();
+  ASSERT_GE(fd, 0);
+  unsigned char buffer[256];
+  while (::read(fd, buffer, sizeof buffer) > 0) {
+  }
+  for (int sig : expected_endings()) {
+    SCOPED_TRACE(strsignal(sig));
+    raise(sig);
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (sig == kIgnored) {
+      EXPECT_EQ(n, -1);
+      struct sigaction now {};
+      ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+      EXPECT_EQ(now.sa_handler, SIG_IGN);
+    } else {
+      ASSERT_EQ(n, 1);
+      EXPECT_EQ(buffer[0], sig);
+    }
+  }
+  sigaction(kIgnored, &before, nullptr);
 }
 
 }  // namespace
