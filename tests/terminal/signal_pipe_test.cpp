@@ -27,10 +27,13 @@ TEST(SignalPipe, ReadEndIsCloseOnExecAndNonBlocking) {
 // qemu-i386 a signal handled while a second thread exists breaks the later join). Every byte read
 // names the signal, and the drained pipe answers "no data" instead of blocking.
 TEST(SignalPipe, AFloodOfSignalsFillsThePipeWithoutBlocking) {
-  alarm(20);
   const int fd = install_signal_pipe();
   ASSERT_GE(fd, 0);
   ASSERT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  // SIGALRM is one of the endings the pipe catches: the alarm must keep its default action to
+  // end a hung test.
+  ::signal(SIGALRM, SIG_DFL);
+  alarm(20);
   constexpr int kRaised = 70000;
   for (int i = 0; i < kRaised; ++i) raise(SIGWINCH);
 
@@ -68,7 +71,6 @@ TEST(SignalPipe, ExactlyTheSignalsThatWouldEndTheProcessAreEndings) {
 // Each ending raised at the process arrives as its own byte instead of ending it; one that was
 // ignored when the handlers were installed stays ignored and writes nothing.
 TEST(SignalPipe, EveryEndingIsCaughtUnlessItWasIgnored) {
-  const WaitGuard guard;
   const int kIgnored = SIGPROF;
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -94,6 +96,7 @@ TEST(SignalPipe, EveryEndingIsCaughtUnlessItWasIgnored) {
     }
   }
   sigaction(kIgnored, &before, nullptr);
+  ::signal(SIGALRM, SIG_DFL);
 }
 
 }  // namespace
