@@ -67,7 +67,10 @@ class Outside {
   virtual ~Outside() = default;
   // Standard output, for the stop report and NO87. Errors are ignored.
   virtual void write_standard_output(std::string_view bytes) = 0;
-  // Sends bytes to the printer, opening it on first use: 0, or the errno of the failed open or write.
+  // Sends bytes to the printer, opening it on first use: 0; ETIMEDOUT when the printer takes
+  // nothing for a while; EINTR when a key or a signal arrived while the printer made the send wait
+  // (the bytes not sent yet are kept: print with no bytes goes on with them); or the errno of the
+  // failed open or write.
   virtual int print(std::string_view bytes) = 0;
   // Gives the terminal back exactly as it was found (idempotent).
   virtual void give_back() = 0;

@@ -129,7 +129,18 @@ std::uint16_t printer_error(int error_number) {
 }
 
 void send_to_printer(Console& c, std::string_view bytes) {
-  const int error_number = c.outside.print(bytes);
+  int error_number = c.outside.print(bytes);
+  // The printer made the send wait and something arrived meanwhile: a Break or an ending signal
+  // acts at once; keys and the other requests wait their turn, and the send goes on.
+  while (error_number == EINTR) {
+    take_input(c);
+    if (c.signal_pending != 0) stop_on_signal(c.signal_pending);
+    if (c.break_pending) {
+      c.break_pending = false;
+      stop_on_break();
+    }
+    error_number = c.outside.print({});
+  }
   if (error_number != 0) stop_on_error(printer_error(error_number), Site::kPrinter);
 }
 

@@ -31,7 +31,8 @@ void print_text(Console& c, std::string_view text, bool line_end);
 // ignored, everything else is put at the cursor as a glyph; echoed to the printer when echo is on.
 void write_character(Console& c, int code);
 
-// Sends bytes to the printer; a failure stops the program with the matching device error.
+// Sends bytes to the printer; a failure stops the program with the matching device error. While
+// the printer makes it wait, a Break or an ending signal stops the program at once.
 void send_to_printer(Console& c, std::string_view bytes);
 
 // The run-time error for a printer failure reported as an errno value.

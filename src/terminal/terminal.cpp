@@ -281,6 +281,12 @@ void Terminal::flush_frame() {
   if (frame_pending_) render_now();
 }
 
+int Terminal::print(std::string_view bytes) {
+  // While the printer makes the program wait, the keyboard and the self-pipe can end the wait.
+  const int wake[] = {input_is_terminal_ && active_ ? options_.input_fd : -1, keys_->signal_fd()};
+  return printer_.print(bytes, wake);
+}
+
 void Terminal::write_standard_output(std::string_view bytes) {
   write_all(STDOUT_FILENO, bytes);
 }

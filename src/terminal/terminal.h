@@ -51,7 +51,7 @@ class Terminal : private console::Display, private console::Outside, private Key
   void bell() override { bell_pending_ = true; }
   // Outside
   void write_standard_output(std::string_view bytes) override;
-  int print(std::string_view bytes) override { return printer_.print(bytes); }
+  int print(std::string_view bytes) override;
   void give_back() override;
   bool stdin_is_terminal() const override { return input_is_terminal_; }
   bool stdout_is_terminal() const override { return output_is_terminal_; }

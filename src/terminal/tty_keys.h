@@ -52,6 +52,9 @@ class TtyKeys : public console::KeySource {
   void pause_for(int milliseconds) override;
   void discard_typed_ahead() override;
 
+  // The self-pipe this source reads, or -1.
+  int signal_fd() const { return options_.signal_fd; }
+
   // The signal of the first kSignal event delivered (the run was told to go), or 0.
   int ending_signal() const { return ending_signal_; }
 

@@ -272,6 +272,42 @@ TEST(StartProgram, PrinterEchoCopiesPrintedCharacters) {
   EXPECT_EQ(host.outside.printed, "abcHi\r\nx");
 }
 
+// While the printer makes the program wait, a Break and an ending signal act at once; keys and the
+// other requests wait their turn and the send goes on.
+TEST(StartProgram, WhileThePrinterWaitsABreakOrAnEndingSignalStopsTheRun) {
+  struct Case {
+    const char* name;
+    KeyEvent arrives;
+    int status;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"a Break", {KeyEvent::Kind::kBreak, {}, 0}, 130, ""},
+      {"an ending signal", {KeyEvent::Kind::kSignal, {}, SIGTERM}, 128 + SIGTERM, ""},
+      {"a key", {KeyEvent::Kind::kKey, "x", 0}, 0, "abc"},
+      {"a pause", {KeyEvent::Kind::kPause, {}, 0}, 0, "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    host.outside.stdout_display = false;
+    host.outside.stdin_terminal = false;
+    host.keys.event(KeyEvent::Kind::kPrinterEcho);
+    host.outside.printer_waits = 1;
+    host.outside.while_printer_waits = [&host, &c] { host.keys.event(c.arrives.kind, c.arrives.signal); };
+    if (c.arrives.kind == KeyEvent::Kind::kKey) {
+      host.outside.while_printer_waits = [&host] { host.keys.type("x"); };
+    }
+    EXPECT_EQ(run_with(host, [](console::Console&) { console::end_program(); }), c.status);
+    EXPECT_EQ(host.outside.printed, c.printed);
+    EXPECT_EQ(host.outside.standard_output, c.status == 130 ? "*Break*" : "");
+    if (c.arrives.kind == KeyEvent::Kind::kKey) {
+      ASSERT_EQ(host.console.queue.size(), 1u);
+      EXPECT_EQ(host.console.queue.front(), "x");
+    }
+  }
+}
+
 TEST(StartProgram, PrinterFailuresStopWithTheMatchingError) {
   const std::pair<int, int> cases[] = {{ENODEV, 68}, {ENXIO, 68},     {ENOENT, 68}, {EBUSY, 24},
                                        {EAGAIN, 24}, {ETIMEDOUT, 24}, {EIO, 25},    {ENOSPC, 27},

@@ -2,7 +2,9 @@
 // a display that keeps the last frame, and an outside that records standard output and printer.
 #pragma once
 
+#include <cerrno>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,7 +112,15 @@ class RecordingOutside : public console::Outside {
   void write_standard_output(std::string_view bytes) override { standard_output.append(bytes); }
   int print(std::string_view bytes) override {
     if (printer_errno != 0) return printer_errno;
-    printed.append(bytes);
+    kept.append(bytes);
+    // A printer that makes the send wait: something arrives meanwhile, and the bytes are kept.
+    if (printer_waits > 0) {
+      --printer_waits;
+      if (while_printer_waits) while_printer_waits();
+      return EINTR;
+    }
+    printed += kept;
+    kept.clear();
     return 0;
   }
   void give_back() override { ++give_backs; }
@@ -121,7 +131,10 @@ class RecordingOutside : public console::Outside {
 
   std::string standard_output;
   std::string printed;
+  std::string kept;  // bytes of a send the printer made wait
   int printer_errno = 0;
+  int printer_waits = 0;                      // sends that wait (EINTR) before the printer takes them
+  std::function<void()> while_printer_waits;  // what arrives while one waits
   int give_backs = 0;
   bool stdin_terminal = true;
   bool stdout_terminal = true;
