@@ -60,7 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing_support::RecordingOutside outside;
   outside.stdin_terminal = false;
   outside.stdout_terminal = false;
-  outside.stdout_display = false;
   console::Console c(display, keys, outside);
   console::StartOptions start;
   start.prompt_pause_milliseconds = 0;

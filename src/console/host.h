@@ -54,6 +54,9 @@ class KeySource {
   // The next event that has arrived, if any. Never blocks.
   virtual std::optional<KeyEvent> next_event() = 0;
   // Blocks until next_event may have something new (input, a signal, a decoding deadline).
+  // While it waits, the terminal's key source acts for the display (terminal/tty_keys.h): it may
+  // send a frame held back, repaint after a resize, give the terminal back and stop the process
+  // on a stop signal, and take the terminal again and repaint once it runs on.
   virtual void wait() = 0;
   // Blocks for about the given time, still collecting what arrives meanwhile.
   virtual void pause_for(int milliseconds) = 0;
@@ -75,9 +78,8 @@ class Outside {
   // Gives the terminal back exactly as it was found (idempotent).
   virtual void give_back() = 0;
   virtual bool stdin_is_terminal() const = 0;
+  // Standard output is a terminal; the Screen is then shown on it.
   virtual bool stdout_is_terminal() const = 0;
-  // Standard output is the terminal the Screen is shown on.
-  virtual bool stdout_is_display() const = 0;
   // The value of the environment variable NO87, when set.
   virtual std::optional<std::string> no87() const = 0;
 };

@@ -81,7 +81,7 @@ int finish(Console& c, const Stop& stop, const StartOptions& options) {
   c.outside.give_back();
   // Giving the display back wipes it; without a key prompt nobody has seen the report yet,
   // so it is written once more where it stays on the user's screen.
-  if (!prompt && c.outside.stdout_is_display()) {
+  if (!prompt && c.outside.stdout_is_terminal()) {
     c.outside.write_standard_output(report);
     if (stop.kind == StopKind::kBreak) c.outside.write_standard_output("\r\n");
   }
@@ -91,7 +91,7 @@ int finish(Console& c, const Stop& stop, const StartOptions& options) {
 }  // namespace
 
 void write_report(Console& c, std::string_view bytes) {
-  if (!c.outside.stdout_is_display()) {
+  if (!c.outside.stdout_is_terminal()) {
     c.outside.write_standard_output(bytes);
     return;
   }

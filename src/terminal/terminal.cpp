@@ -21,10 +21,16 @@ namespace {
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 constexpr auto kQueryWait = std::chrono::milliseconds(200);
 
-// Alternate screen, autowrap off, cursor hidden, Alt sends Esc (its old value saved first).
-constexpr std::string_view kStartUpModes = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?1036s\x1b[?1036h";
-// The Linux console has no alternate screen and no Alt setting of this kind.
-constexpr std::string_view kStartUpModesLinux = "\x1b[?7l\x1b[?25l";
+// The modes that save what they replace: the alternate screen (with the user's cursor) and the
+// Alt setting's old value. Sent once per taking: twice, the second would save the program's own.
+constexpr std::string_view kSavingModes = "\x1b[?1049h\x1b[?1036s";
+// The modes that can be set again while in force: autowrap off, cursor hidden, Alt sends Esc, and
+// the numeric pad in application mode, so that its Enter comes as ESC O M where it would otherwise
+// be byte 10 (tmux), which is Ctrl-J.
+constexpr std::string_view kRepeatableModes = "\x1b[?7l\x1b[?25l\x1b[?1036h\x1b=";
+// The Linux console has no alternate screen and no Alt setting of this kind, and its keypad sends
+// Enter as 13 anyway; in application mode its / * - would come as the codes of F2, F3 and F4.
+constexpr std::string_view kRepeatableModesLinux = "\x1b[?7l\x1b[?25l";
 // The user's cursor shape, whether the keyboard protocol is there, then the fence both come before.
 constexpr std::string_view kStartUpQueries = "\x1bP$q q\x1b\\\x1b[?u\x1b[c";
 constexpr std::string_view kPushKeyboardFlags = "\x1b[>1u";
@@ -72,13 +78,13 @@ Terminal::Terminal(TerminalOptions options) : options_(std::move(options)), prin
   keys_ = std::make_unique<TtyKeys>(std::move(key_options));
   keys_->set_hooks(this);
 
-  if (input_is_terminal_ && tcgetattr(options_.input_fd, &saved_) == 0) {
-    have_saved_ = true;
-    enter_raw_mode(options_.input_fd, saved_);
+  termios found{};
+  if (input_is_terminal_ && tcgetattr(options_.input_fd, &found) == 0) {
+    saved_ = found;
+    enter_raw_mode(options_.input_fd, found);
   }
+  arm_restore();
   if (display_fd_ >= 0) {
-    active_ = true;
-    arm_restore();
     // Replies come back on the keyboard, so the queries go out only when it is the same terminal.
     const bool ask = input_is_terminal_ && !linux_console_;
     std::string bytes(ask ? kStartUpQueries : "");
@@ -86,9 +92,6 @@ Terminal::Terminal(TerminalOptions options) : options_(std::move(options)), prin
     write_all(display_fd_, bytes);
     if (ask) query_terminal();
     size_ = read_terminal_size(display_fd_);
-  } else {
-    active_ = have_saved_;
-    if (have_saved_) arm_restore();
   }
 }
 
@@ -106,8 +109,11 @@ int Terminal::finish(int status) {
   return status;
 }
 
+// Everything a taking sends: the saving modes first, then the rest.
 std::string Terminal::start_up_modes() const {
-  std::string modes(linux_console_ ? kStartUpModesLinux : kStartUpModes);
+  if (linux_console_) return std::string(kRepeatableModesLinux);
+  std::string modes(kSavingModes);
+  modes += kRepeatableModes;
   if (kitty_supported_) modes += kPushKeyboardFlags;
   return modes;
 }
@@ -115,7 +121,7 @@ std::string Terminal::start_up_modes() const {
 std::string Terminal::reset_bytes() const {
   std::string bytes;
   if (kitty_pushed_) bytes += kPopKeyboardFlags;
-  if (!linux_console_) bytes += "\x1b[?1036r";
+  if (!linux_console_) bytes += "\x1b>\x1b[?1036r";
   bytes += "\x1b[0m\x1b[?7h";
   if (!render_options_.utf8) bytes += "\x1b(B";
   if (linux_console_) {
@@ -131,7 +137,7 @@ std::string Terminal::reset_bytes() const {
 
 void Terminal::arm_restore() const {
   arm_emergency_restore(display_fd_, display_fd_ >= 0 ? reset_bytes() : std::string(), options_.input_fd,
-                        have_saved_ ? &saved_ : nullptr);
+                        saved_ ? &*saved_ : nullptr);
 }
 
 void Terminal::query_terminal() {
@@ -157,7 +163,7 @@ void Terminal::on_reply(const Decoded& reply) {
       break;
     case Decoded::Kind::kDeviceAttributes:
       query_window_ = false;
-      if (kitty_supported_ && active_) {
+      if (kitty_supported_ && in_force()) {
         write_all(display_fd_, kPushKeyboardFlags);
         kitty_pushed_ = true;
         arm_restore();
@@ -168,88 +174,121 @@ void Terminal::on_reply(const Decoded& reply) {
   }
 }
 
+// Gives the terminal back as found, if it is in force; the caller says what the hold becomes.
 void Terminal::leave() {
-  if (!active_) return;
-  active_ = false;
+  if (!in_force()) return;
   disarm_emergency_restore();
   if (display_fd_ >= 0) write_all(display_fd_, reset_bytes());
-  if (have_saved_) {
-    while (tcsetattr(options_.input_fd, TCSAFLUSH, &saved_) != 0 && errno == EINTR) {
+  if (saved_) {
+    while (tcsetattr(options_.input_fd, TCSAFLUSH, &*saved_) != 0 && errno == EINTR) {
     }
   }
 }
 
 void Terminal::give_back() {
-  given_back_ = true;
   frame_pending_ = false;
   leave();
+  hold_ = Hold::kGivenBack;
 }
 
+// A terminal with no foreground process group to compare with (not the controlling terminal:
+// tcgetpgrp fails; or no group in the foreground) counts as the foreground.
 bool Terminal::in_foreground() const {
   const int fd = input_is_terminal_ ? options_.input_fd : display_fd_;
-  return fd < 0 || tcgetpgrp(fd) == getpgrp();
+  if (fd < 0) return true;
+  const pid_t foreground = tcgetpgrp(fd);
+  return foreground <= 0 || foreground == getpgrp();
 }
 
+// SIGTSTP from outside: the terminal given back, the process stopped as SIGTSTP stops it, and
+// once it runs again the terminal taken again. Where the stop does not happen (a process group
+// the system does not stop), the stop returns at once and the terminal is taken again at once.
 void Terminal::suspend() {
+  if (hold_ == Hold::kGivenBack) return;
   leave();
+  hold_ = Hold::kSuspended;
   keys_->set_input_enabled(false);
   stop_self();
-  // Running again: SIGCONT has come (its byte is in the pipe; this re-entry covers it).
+  // Running again: SIGCONT has come (its byte may be in the pipe; this re-entry covers it).
   reinstall_stop_handler();
-  skip_next_continue_ = true;
-  resume();
+  resume(Hold::kInForceAgain);
 }
 
-void Terminal::resume() {
-  if (given_back_) return;
-  // A process in the background must not fight for the terminal; it waits for the next SIGCONT.
+// SIGCONT: after a stop that gave the terminal back, everything is taken again; while the modes
+// are still in force (a lone SIGCONT, or SIGSTOP, which nothing can catch, then SIGCONT) only what
+// the user's shell may have changed meanwhile: the keyboard's settings, the repeatable modes, and
+// the screen, repainted.
+void Terminal::on_continue() {
+  switch (hold_) {
+    case Hold::kInForceAgain:
+      hold_ = Hold::kInForce;
+      return;
+    case Hold::kInForce:
+    case Hold::kSuspended:
+      resume(Hold::kInForce);
+      return;
+    case Hold::kGivenBack:
+      return;
+  }
+}
+
+// Takes the terminal again; after is the hold once it is taken. A process in the background must
+// not fight for the terminal: it waits for the next SIGCONT with the keyboard unread.
+void Terminal::resume(Hold after) {
+  if (hold_ == Hold::kGivenBack) return;
   if (!in_foreground()) {
     keys_->set_input_enabled(false);
     return;
   }
-  if (input_is_terminal_) {
-    termios found{};
-    // The user may have changed the settings while the program was stopped; still in raw mode
-    // (stopped without a chance to give it back) means the saved settings hold.
-    if (tcgetattr(options_.input_fd, &found) == 0) {
-      if (!have_saved_ || !same_raw_fields(found, raw_mode_of(saved_))) saved_ = found;
-      have_saved_ = true;
-      enter_raw_mode(options_.input_fd, saved_);
-    }
-  }
+  const bool given_back = hold_ == Hold::kSuspended;
+  take_keyboard_again();
   if (display_fd_ >= 0) {
-    write_all(display_fd_, start_up_modes());
-    kitty_pushed_ = kitty_supported_;
+    if (given_back) {
+      write_all(display_fd_, start_up_modes());
+      kitty_pushed_ = kitty_supported_;
+    } else {
+      write_all(display_fd_, linux_console_ ? kRepeatableModesLinux : kRepeatableModes);
+    }
     size_ = read_terminal_size(display_fd_);
   }
-  active_ = true;
+  hold_ = after;
   arm_restore();
   keys_->set_input_enabled(true);
+  repaint();
+}
+
+// Raw mode again on the keyboard terminal. The user may have changed its settings while the
+// program was stopped: those become the ones to give back. Still in raw mode (stopped without a
+// chance to give it back) means the settings saved before hold.
+void Terminal::take_keyboard_again() {
+  if (!input_is_terminal_) return;
+  termios found{};
+  if (tcgetattr(options_.input_fd, &found) != 0) return;
+  if (!saved_ || !same_raw_fields(found, raw_mode_of(*saved_))) saved_ = found;
+  enter_raw_mode(options_.input_fd, *saved_);
+}
+
+void Terminal::repaint() {
   shadow_.invalidate();
   if (last_screen_ != nullptr) render_now();
 }
 
 void Terminal::on_signal(int sig) {
   if (sig == SIGWINCH) {
-    if (!active_ || display_fd_ < 0) return;
+    if (!in_force() || display_fd_ < 0) return;
     size_ = read_terminal_size(display_fd_);
-    shadow_.invalidate();
-    if (last_screen_ != nullptr) render_now();
+    repaint();
   } else if (sig == SIGTSTP) {
     suspend();
   } else if (sig == SIGCONT) {
-    if (skip_next_continue_) {
-      skip_next_continue_ = false;
-      if (active_) return;
-    }
-    resume();
+    on_continue();
   }
 }
 
 void Terminal::show(const console::Screen& screen, const console::CursorView& cursor, bool urgent) {
   last_screen_ = &screen;
   last_cursor_ = cursor;
-  if (display_fd_ < 0 || !active_) return;
+  if (display_fd_ < 0 || !in_force()) return;
   if (urgent) {
     render_now();
     return;
@@ -265,7 +304,7 @@ void Terminal::show(const console::Screen& screen, const console::CursorView& cu
 
 void Terminal::render_now() {
   frame_pending_ = false;
-  if (display_fd_ < 0 || !active_ || last_screen_ == nullptr) return;
+  if (display_fd_ < 0 || !in_force() || last_screen_ == nullptr) return;
   const std::string bytes = render_frame(*last_screen_, last_cursor_, size_.rows, size_.columns,
                                          bell_pending_, render_options_, shadow_);
   bell_pending_ = false;

@@ -1,6 +1,11 @@
 // The real terminal behind the console's three doors: it takes the terminal over in its
-// constructor (raw mode, alternate screen, start-up queries, signal handling) and gives it back
-// exactly as found in give_back, finish or its destructor, whichever comes first.
+// constructor (raw mode, alternate screen, application keypad, start-up queries, signal handling)
+// and gives it back exactly as found in give_back, finish or its destructor, whichever comes first.
+//
+// A call cycle to know of: the console's KeySource::wait() (TtyKeys) calls back into this class
+// through KeyHooks while it waits. It may send a frame held back (flush_frame), repaint after a
+// resize (SIGWINCH), give the terminal back and stop the process (SIGTSTP), and take the terminal
+// again and repaint (SIGCONT), all before wait() returns. Terminal -> TtyKeys -> Terminal.
 #pragma once
 
 #include <termios.h>
@@ -55,13 +60,23 @@ class Terminal : private console::Display, private console::Outside, private Key
   void give_back() override;
   bool stdin_is_terminal() const override { return input_is_terminal_; }
   bool stdout_is_terminal() const override { return output_is_terminal_; }
-  bool stdout_is_display() const override { return output_is_terminal_; }
   std::optional<std::string> no87() const override;
   // KeyHooks
   std::optional<Clock::time_point> frame_due() const override;
   void flush_frame() override;
   void on_signal(int sig) override;
   void on_reply(const Decoded& reply) override;
+
+  // Where the terminal stands with this program. The constructor takes it; give_back ends in
+  // kGivenBack. A stop from outside gives it back for the stop and takes it again after.
+  enum class Hold {
+    kInForce,       // the program's modes are in force
+    kInForceAgain,  // in force again after the program's own stop: the SIGCONT that ended the
+                    // stop may still come through the signal pipe, and is then no news
+    kSuspended,     // given back for a stop, or found in the background: taken again at SIGCONT
+    kGivenBack,     // given back for good: nothing takes it again
+  };
+  bool in_force() const { return hold_ == Hold::kInForce || hold_ == Hold::kInForceAgain; }
 
   Clock::time_point now() const { return options_.clock ? options_.clock() : Clock::now(); }
   std::string start_up_modes() const;
@@ -70,8 +85,11 @@ class Terminal : private console::Display, private console::Outside, private Key
   void query_terminal();
   void leave();
   void suspend();
-  void resume();
+  void resume(Hold after);
+  void take_keyboard_again();
+  void on_continue();
   bool in_foreground() const;
+  void repaint();
   void render_now();
 
   TerminalOptions options_;
@@ -82,11 +100,8 @@ class Terminal : private console::Display, private console::Outside, private Key
   bool linux_console_ = false;
   RenderOptions render_options_;
 
-  termios saved_{};
-  bool have_saved_ = false;
-  bool active_ = false;      // the terminal is in this program's modes
-  bool given_back_ = false;  // for good: nothing re-enters
-  bool skip_next_continue_ = false;
+  Hold hold_ = Hold::kInForce;
+  std::optional<termios> saved_;  // the keyboard terminal's settings as found, to give back
 
   bool query_window_ = false;  // replies to the start-up queries are taken
   Clock::time_point query_deadline_{};

@@ -14,14 +14,18 @@
 
 namespace terminal {
 
-// What the key source hands back to its owner while it reads and waits.
+// What the key source hands back to its owner while it reads and waits. The hooks run inside
+// next_event(), wait() and pause_for(), so a caller of those may find that the owner has sent a
+// frame, repainted, given the terminal back and stopped the process, and taken the terminal again
+// before the call returns (the owner, Terminal, is also the one that calls them: a call cycle).
 class KeyHooks {
  public:
   virtual ~KeyHooks() = default;
   // When a frame that was held back must be sent; nullopt when none is held.
   virtual std::optional<Clock::time_point> frame_due() const { return std::nullopt; }
   virtual void flush_frame() {}
-  // A signal that is not a key event (resize, job control).
+  // A signal that is not a key event: SIGWINCH (repaint), SIGTSTP (give the terminal back, stop,
+  // take it again), SIGCONT (take again what was given back).
   virtual void on_signal(int /*sig*/) {}
   // A reply to a start-up query.
   virtual void on_reply(const Decoded& /*reply*/) {}

@@ -234,7 +234,6 @@ TEST(QuantityEntry, StopsNameTheirEntryLine) {
     FakeHost host;
     host.outside.stdin_terminal = false;
     host.outside.stdout_terminal = false;
-    host.outside.stdout_display = false;
     host.keys.type(std::string(" ") + t.keys).then_end_of_input();
     const int status = console::start_program(host.console, flow::start);
     EXPECT_EQ(status, t.status);

@@ -191,7 +191,6 @@ TEST(OneDecimalDown, TheCalculationsRounding) {
 TEST(StartProgram, TheArithmeticSettingIsInForceBeforeTheFirstStatement) {
   // Flags left by anything before start-up must not stop the program's first calculation.
   testing_support::FakeHost host;
-  host.outside.stdout_display = false;
   host.outside.stdout_terminal = false;
   console::raise_arithmetic_flags(float80::kDivideByZero | float80::kOverflow | float80::kInvalid);
   static float80::Flags flags_at_entry;

@@ -159,16 +159,15 @@ TEST(StartProgram, ErrorReportAtTheCursorThenKeyPrompt) {
 
 TEST(StartProgram, NoKeyPromptUnlessBothEndsAreTheTerminal) {
   struct Case {
-    bool stdin_terminal, stdout_terminal, stdout_display;
+    bool stdin_terminal, stdout_terminal;
     bool rewritten;  // the report written once more after the terminal is given back
   };
-  const Case cases[] = {{false, true, true, true}, {true, false, false, false}, {false, false, false, false}};
+  const Case cases[] = {{false, true, true}, {true, false, false}, {false, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stdin_terminal << c.stdout_terminal);
     FakeHost host;
     host.outside.stdin_terminal = c.stdin_terminal;
     host.outside.stdout_terminal = c.stdout_terminal;
-    host.outside.stdout_display = c.stdout_display;
     EXPECT_EQ(run_with(host, overflow_at_1042), 6);
     EXPECT_EQ(host.keys.paused_milliseconds, 0);
     const std::string report = console::stop_report({StopKind::kError, 6, Site::kToSingle, 0}, 1042);
@@ -241,7 +240,6 @@ TEST(StartProgram, No87IsWrittenFromItsFirstNonBlank) {
   for (const auto& [value, expected] : cases) {
     SCOPED_TRACE(value.value_or("<unset>"));
     FakeHost host;
-    host.outside.stdout_display = false;
     host.outside.stdout_terminal = false;
     host.outside.no87_value = value;
     run_with(host, [](console::Console&) { console::end_program(); });
@@ -251,7 +249,6 @@ TEST(StartProgram, No87IsWrittenFromItsFirstNonBlank) {
 
 TEST(StartProgram, ArithmeticSupportMissing) {
   FakeHost host;
-  host.outside.stdout_display = false;
   host.outside.stdout_terminal = false;
   g_body = nullptr;
   EXPECT_EQ(console::start_program(host.console, scripted_program, {.arithmetic_available = false}), 255);
@@ -315,7 +312,6 @@ TEST(StartProgram, PrinterFailuresStopWithTheMatchingError) {
   for (const auto& [error_number, status] : cases) {
     SCOPED_TRACE(error_number);
     FakeHost host;
-    host.outside.stdout_display = false;
     host.outside.stdin_terminal = false;
     host.outside.printer_errno = error_number;
     host.keys.event(KeyEvent::Kind::kPrinterEcho);

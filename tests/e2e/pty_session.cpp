@@ -192,7 +192,7 @@ PtySession::PtySession(SessionOptions options)
   if (child_pid_ < 0) throw std::runtime_error("fork failed");
   if (child_pid_ == 0) {
     setsid();
-    ioctl(slave, TIOCSCTTY, 0);
+    if (options.controlling_terminal) ioctl(slave, TIOCSCTTY, 0);
     dup2(options.piped_input ? input[0] : slave, 0);
     dup2(slave, 1);
     dup2(slave, 2);

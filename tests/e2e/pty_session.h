@@ -88,6 +88,9 @@ struct SessionOptions {
   // stop signal really stop it (a lone session leader's group is orphaned, and the kernel
   // drops SIGTSTP there).
   bool under_shell = false;
+  // The terminal becomes the program's controlling terminal. Without, the program still has it
+  // as standard input and output, in a session of its own with no controlling terminal at all.
+  bool controlling_terminal = true;
   // Standard input a pipe the test writes to (feed_input, end_input) instead of the terminal;
   // standard output stays the terminal.
   bool piped_input = false;

@@ -126,7 +126,6 @@ class RecordingOutside : public console::Outside {
   void give_back() override { ++give_backs; }
   bool stdin_is_terminal() const override { return stdin_terminal; }
   bool stdout_is_terminal() const override { return stdout_terminal; }
-  bool stdout_is_display() const override { return stdout_display; }
   std::optional<std::string> no87() const override { return no87_value; }
 
   std::string standard_output;
@@ -138,7 +137,6 @@ class RecordingOutside : public console::Outside {
   int give_backs = 0;
   bool stdin_terminal = true;
   bool stdout_terminal = true;
-  bool stdout_display = true;
   std::optional<std::string> no87_value;
 };
 
