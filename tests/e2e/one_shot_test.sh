@@ -4,11 +4,11 @@
 # standard input; that answers come one per line as the lines arrive; that a terminal on the
 # streams is not touched.
 #   one_shot_test.sh PROGRAM VERSION
-# SINTOVERDA_E2E_LAUNCHER, when set, is put in front of the program (split on blanks).
+# SINTOVERDA_LAUNCHER, when set, is put in front of the program (split on blanks).
 set -uo pipefail
 
 program=$1 version=$2
-read -r -a launcher <<<"${SINTOVERDA_E2E_LAUNCHER:-}"
+read -r -a launcher <<<"${SINTOVERDA_LAUNCHER:-}"
 run=("${launcher[@]}" "$program")
 failures=0
 work=$(mktemp -d)
