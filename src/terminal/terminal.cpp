@@ -322,7 +322,7 @@ void Terminal::flush_frame() {
 
 int Terminal::print(std::string_view bytes) {
   // While the printer makes the program wait, the keyboard and the self-pipe can end the wait.
-  const int wake[] = {input_is_terminal_ && active_ ? options_.input_fd : -1, keys_->signal_fd()};
+  const int wake[] = {input_is_terminal_ && in_force() ? options_.input_fd : -1, keys_->signal_fd()};
   return printer_.print(bytes, wake);
 }
 

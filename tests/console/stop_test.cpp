@@ -287,8 +287,8 @@ TEST(StartProgram, WhileThePrinterWaitsABreakOrAnEndingSignalStopsTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeHost host;
-    host.outside.stdout_display = false;
     host.outside.stdin_terminal = false;
+    host.outside.stdout_terminal = false;
     host.keys.event(KeyEvent::Kind::kPrinterEcho);
     host.outside.printer_waits = 1;
     host.outside.while_printer_waits = [&host, &c] { host.keys.event(c.arrives.kind, c.arrives.signal); };

@@ -123,7 +123,6 @@ TEST(ProgramFlow, PipedInputThatEndsOrFailsEndsTheRunWhereItWasRead) {
     FakeHost host;
     host.outside.stdin_terminal = false;
     host.outside.stdout_terminal = false;
-    host.outside.stdout_display = false;
     host.keys.type(c.keys).gap();
     if (c.paused) host.keys.event(KeyEvent::Kind::kPause).gap();
     if (c.ending == KeyEvent::Kind::kEnd) {
