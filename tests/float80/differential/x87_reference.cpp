@@ -37,6 +37,8 @@ void pin(T& value) {
   asm volatile("" : "+m"(value) : : "memory");
 }
 
+// glibc's FE_ALL_EXCEPT on x86 is 0x3D: the denormal-operand flag (0x02), which the x87 raises
+// for every subnormal or pseudo-denormal operand, is neither tested nor one of the five.
 unsigned raised_flags() {
   const int raised = std::fetestexcept(FE_ALL_EXCEPT);
   return ((raised & FE_INVALID) ? kInvalid : 0u) | ((raised & FE_DIVBYZERO) ? kDivideByZero : 0u) |
