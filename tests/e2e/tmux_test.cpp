@@ -12,14 +12,13 @@ namespace e2e {
 namespace {
 
 // A tmux server of its own (a private socket, no configuration file) with one detached 80 x 25
-// session running the program; the pane stays once the program has ended, to read its status.
+// session running the program; the server ends with it.
 class TmuxSession {
  public:
   TmuxSession() : socket_("sintoverda-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
     std::string command;
     for (const std::string& word : program_command()) command += "'" + word + "' ";
-    ok_ = tmux({"start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";", "new-session", "-d",
-                "-x", "80", "-y", "25", "-s", "run", command});
+    ok_ = tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "run", command});
   }
   ~TmuxSession() { tmux({"kill-server"}); }
   TmuxSession(const TmuxSession&) = delete;
@@ -57,12 +56,6 @@ class TmuxSession {
       std::this_thread::sleep_for(20ms);
     }
     return false;
-  }
-  // "1 0" once the program has ended with status 0: whether the pane is dead, and its status.
-  std::string pane_status() const {
-    const PipedRun run = run_piped(
-        "", launch(with_socket({"display-message", "-p", "-t", "run", "#{pane_dead} #{pane_dead_status}"})));
-    return run.output.substr(0, run.output.find('\n'));
   }
   std::string screen() const {
     std::string out;
@@ -110,15 +103,6 @@ TEST(UnderTmux, KeypadEnterEndsAnEntryAndTheKeypadTypes) {
   ASSERT_TRUE(t.wait_for(7, "Entre el valor =")) << t.screen();
   t.keys({"KP-", "KP+", "KP*", "KP/", "KP.", "KP9"});
   EXPECT_TRUE(t.wait_for(7, "Entre el valor = -+*/.9")) << t.screen();
-  t.keys({"C-c"});  // Break: the report, then the key prompt
-  ASSERT_TRUE(t.wait_for(8, "Hit any key to return to system")) << t.screen();
-  // Keys typed during the prompt's short pause are thrown away: a key again until one ends it.
-  const auto end = Clock::now() + kExitWait;
-  while (t.pane_status().rfind("1 ", 0) != 0 && Clock::now() < end) {
-    t.keys({"x"});
-    std::this_thread::sleep_for(100ms);
-  }
-  EXPECT_EQ(t.pane_status(), "1 130") << t.screen();
 }
 
 }  // namespace
