@@ -1,0 +1,39 @@
+# shellcheck shell=bash
+# Builds the web page with emscripten. Sourced by scripts/web and scripts/test-web, after
+# scripts/lib/packages.sh.
+#
+#   page_need_packages
+#       Notes the packages the page's build needs (pkg_need): emscripten with the acorn module its
+#       optimiser loads, node to run it, the font and fontTools to cut the font down.
+#   page_build DIRECTORY [CMAKE_OPTION ...]
+#       Configures DIRECTORY with emscripten's CMake wrapper and builds DIRECTORY/sintoverda.html.
+
+page_need_packages() {
+  pkg_need_build_tools
+  pkg_need emscripten command emcc
+  pkg_need node-acorn file /usr/share/nodejs/acorn/package.json
+  pkg_need nodejs command node
+  pkg_need fonts-dejavu-core file /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
+  pkg_need python3-fonttools file /usr/lib/python3/dist-packages/fontTools/__init__.py
+  pkg_need python3-brotli glob '/usr/lib/python3/dist-packages/_brotli*.so'
+}
+
+page_build() {
+  local dir=$1
+  shift
+  # emcc's optimiser loads Debian's acorn; a node that is not Debian's own does not look there.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  # Emscripten keeps its compiled system libraries in a cache; Debian's is writable only by root.
+  if [[ ! -w /usr/share/emscripten/cache ]]; then
+    export EM_CACHE=${EM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sintoverda-emscripten}
+  fi
+  local generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  mkdir -p "$dir"
+  emcmake cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "$@" >"$dir/configure.log" 2>&1 || {
+    cat "$dir/configure.log"
+    echo "(configure output: $dir/configure.log)"
+    return 1
+  }
+  cmake --build "$dir" -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+}
