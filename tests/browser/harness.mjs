@@ -1,0 +1,128 @@
+// Drives the page in the system's headless Chromium (puppeteer-core, never a downloaded browser):
+// starting the browser, opening the page from disk, pressing keys as the keyboard sends them and
+// waiting until the program waits again, and reading the screen back from the page's rows.
+//
+// Settings from the environment: SINTOVERDA_PAGE (the page, default build-web/sintoverda.html),
+// SINTOVERDA_CHROMIUM (the browser, default the first chromium on the PATH).
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+
+export const pagePath = resolve(process.env.SINTOVERDA_PAGE || join(root, 'build-web/sintoverda.html'));
+export const pageUrl = pathToFileURL(pagePath).href;
+
+export function chromiumPath() {
+  if (process.env.SINTOVERDA_CHROMIUM) return process.env.SINTOVERDA_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome', 'google-chrome-stable']) {
+    for (const dir of (process.env.PATH || '').split(delimiter)) {
+      const candidate = join(dir, name);
+      if (dir && existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no Chromium on the PATH: install Debian\'s chromium or set SINTOVERDA_CHROMIUM');
+}
+
+// A fresh headless browser with a profile of its own, removed again by close().
+export async function launch() {
+  const profile = mkdtempSync(join(tmpdir(), 'sintoverda-chromium-'));
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+  // Chromium's sandbox refuses to run as root; only then is it switched off.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath(), headless: true, userDataDir: profile, args,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    try { await close(); } finally { rmSync(profile, { recursive: true, force: true }); }
+  };
+  return browser;
+}
+
+// The page opened from disk, once the program waits for its first key. query: "?NO87=..." etc.
+export async function open(browser, { query = '', width = 1024, height = 720 } = {}) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.setViewport({ width, height });
+  await page.goto(pageUrl + query);
+  await settled(page);
+  return page;
+}
+
+// Waits until the program waits for a key or has ended (the key prompt's short pause included).
+export async function settled(page) {
+  await page.waitForFunction(() => window.sintoverda && (window.sintoverda.state === 'waiting' ||
+                                                         window.sintoverda.state === 'ended'),
+                             { polling: 'raf', timeout: 10000 });
+}
+
+// Puppeteer's names for the modifiers, and the CDP bits for raw key events.
+const MODIFIER_BITS = { Alt: 1, Control: 2, Meta: 4, Shift: 8 };
+
+// One key as the keyboard sends it: a puppeteer key name ("Home", "a", "F1") with modifiers
+// ("Control+ArrowLeft", "Control+Alt+KeyC"), or a raw { key, code, modifiers: [...] } for keys
+// puppeteer does not name (the pad without Num Lock, a layout's characters).
+export async function press(page, spec) {
+  if (typeof spec === 'string') {
+    const parts = spec === '+' ? ['+'] : spec.split('+');
+    const key = parts.pop();
+    for (const m of parts) await page.keyboard.down(m);
+    await page.keyboard.press(key);
+    for (const m of parts.reverse()) await page.keyboard.up(m);
+  } else {
+    const client = await page.createCDPSession();
+    let modifiers = 0;
+    for (const m of spec.modifiers || []) modifiers |= MODIFIER_BITS[m];
+    const base = { modifiers, key: spec.key, code: spec.code, windowsVirtualKeyCode: spec.keyCode || 0,
+                   location: spec.code && spec.code.startsWith('Numpad') ? 3 : 0 };
+    const text = spec.key.length === 1 && !(modifiers & 3) ? spec.key : undefined;
+    await client.send('Input.dispatchKeyEvent', { type: text ? 'keyDown' : 'rawKeyDown', text, ...base });
+    await client.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
+    await client.detach();
+  }
+  await settled(page);
+}
+
+// Types each character as its key.
+export async function type(page, text) {
+  for (const ch of text) await press(page, ch === ' ' ? 'Space' : ch === '\r' ? 'Enter' : ch);
+}
+
+// The screen as the page shows it: 25 rows of text, their attributes, the cursor.
+export async function screen(page) {
+  return page.evaluate(() => ({
+    rows: window.sintoverda.rows(),
+    attributes: window.sintoverda.attributes(),
+    cursor: window.sintoverda.cursor(),
+    ended: window.sintoverda.state === 'ended',
+    status: window.sintoverda.exitStatus,
+  }));
+}
+
+export async function row(page, number) {
+  return page.evaluate((n) => window.sintoverda.rows()[n - 1], number);
+}
+
+export async function view(page, expression) {
+  return page.evaluate(`window.sintoverda.${expression}`);
+}
+
+// Runs key scripts through the program headless (tools/key_trace): one list of screens per script.
+export function traceNative(scripts) {
+  const tool = process.env.SINTOVERDA_KEY_TRACE || join(root, 'build/tools/key_trace');
+  const input = scripts.map((keys) => keys.join(' ')).join('\n') + '\n';
+  const output = execFileSync(tool, [], { input, encoding: 'utf8', maxBuffer: 256 * 1024 * 1024 });
+  const traces = scripts.map(() => []);
+  for (const line of output.split('\n')) {
+    if (!line) continue;
+    const step = JSON.parse(line);
+    traces[step.script].push(step);
+  }
+  return traces;
+}
