@@ -14,7 +14,10 @@
 
   var screen = null;
   var cursor = null;
-  var cells = [];  // cells[row][column], 0-based: the span of each cell
+  // What each cell shows, row by row (glyph << 8 | attribute), and the rows' elements. A row is
+  // drawn as one span per run of cells of equal attribute, so the page lays out few elements.
+  var cells = new Uint32Array(ROWS * COLUMNS);
+  var rows = [];
   var wakeProgram = null;  // set while the program waits for a key
   var audio = null;
   var tones = 0;
@@ -29,6 +32,9 @@
     runs: 0,           // runs started
     exitStatus: null,
     firstFrameTime: null,  // performance.now() when the first frame with cells was drawn
+    firstPaintTime: null,  // performance.now() when that frame had been painted
+    scriptTime: performance.now(),  // when the page's script began
+    runtimeTime: null,     // when the program's code was compiled and ready
     rows: function () {
       var out = [];
       for (var r = 0; r < ROWS; r++) out.push(screen.children[r].textContent);
@@ -38,7 +44,11 @@
       var out = [];
       for (var r = 0; r < ROWS; r++) {
         var row = [];
-        for (var c = 0; c < COLUMNS; c++) row.push(attributeOf(cells[r][c].className));
+        var spans = screen.children[r].children;
+        for (var k = 0; k < spans.length; k++) {
+          var attribute = attributeOf(spans[k].className);
+          for (var n = [...spans[k].textContent].length; n > 0; n--) row.push(attribute);
+        }
         out.push(row);
       }
       return out;
@@ -69,23 +79,36 @@
     document.head.appendChild(style);
   }
 
+  // The 25 rows of 80 cells, blank in light grey on black.
   function buildScreen() {
     screen = document.getElementById('screen');
     cursor = document.getElementById('cursor');
-    var blank = classOf(7);
+    cells.fill((32 << 8) | 7);
     for (var r = 0; r < ROWS; r++) {
       var row = document.createElement('div');
-      var spans = [];
-      for (var c = 0; c < COLUMNS; c++) {
-        var span = document.createElement('span');
-        span.className = blank;
-        span.textContent = ' ';
-        row.appendChild(span);
-        spans.push(span);
-      }
       screen.insertBefore(row, cursor);
-      cells.push(spans);
+      rows.push(row);
+      drawRow(r);
     }
+  }
+
+  // Draws row r (0-based) from the cells.
+  function drawRow(r) {
+    var spans = [];
+    var start = r * COLUMNS;
+    var c = 0;
+    while (c < COLUMNS) {
+      var attribute = cells[start + c] & 255;
+      var text = '';
+      for (; c < COLUMNS && (cells[start + c] & 255) === attribute; c++) {
+        text += String.fromCodePoint(cells[start + c] >>> 8);
+      }
+      var span = document.createElement('span');
+      span.className = classOf(attribute);
+      span.textContent = text;
+      spans.push(span);
+    }
+    rows[r].replaceChildren.apply(rows[r], spans);
   }
 
   // Sizes the screen to the window, keeping the cells' proportions: whole pixels per cell where
@@ -130,20 +153,18 @@
   function showFrame(runs, cursorView, border) {
     var i = 0;
     var drawn = 0;
+    var changed = [];
     while (i + 3 <= runs.length) {
-      var row = cells[runs[i] - 1];
-      var column = runs[i + 1] - 1;
+      var row = runs[i] - 1;
+      var at = row * COLUMNS + runs[i + 1] - 1;
       var count = runs[i + 2];
       i += 3;
-      for (var k = 0; k < count; k++, i++) {
-        var span = row[column + k];
-        var glyph = String.fromCodePoint(runs[i] >>> 8);
-        var name = classOf(runs[i] & 255);
-        if (span.textContent !== glyph) span.textContent = glyph;
-        if (span.className !== name) span.className = name;
-      }
+      for (var k = 0; k < count; k++) cells[at + k] = runs[i + k];
+      i += count;
       drawn += count;
+      changed[row] = true;
     }
+    for (var r = 0; r < ROWS; r++) if (changed[r]) drawRow(r);
     if (cursorView) {
       if (cursorView.shown) {
         cursor.dataset.row = cursorView.row;
@@ -157,7 +178,15 @@
     }
     if (border >= 0) document.body.style.background = PALETTE[border & 15];
     view.frames++;
-    if (drawn > 0 && view.firstFrameTime === null) view.firstFrameTime = performance.now();
+    if (drawn > 0 && view.firstFrameTime === null) {
+      view.firstFrameTime = performance.now();
+      // Once: when the frame that shows it has been painted (the message comes after that frame).
+      requestAnimationFrame(function () {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function () { view.firstPaintTime = performance.now(); };
+        channel.port2.postMessage(0);
+      });
+    }
   }
 
   // The bell: a short tone of the PC speaker's pitch. The audio context is suspended between
@@ -340,9 +369,27 @@
     no87: no87,
   };
 
-  Module.onRuntimeInitialized = function () {
+  // The screen is laid out while the program's code is being compiled; the program starts when
+  // both are done.
+  var screenBuilt = false;
+  var runtimeReady = false;
+  function startWhenReady() {
+    if (screenBuilt && runtimeReady && view.state === 'loading') start();
+  }
+  setTimeout(function () {
     colourRules();
     buildScreen();
+    fit();
+    screenBuilt = true;
+    startWhenReady();
+  }, 0);
+  Module.onRuntimeInitialized = function () {
+    view.runtimeTime = performance.now();
+    runtimeReady = true;
+    startWhenReady();
+  };
+
+  function start() {
     addEventListener('keydown', onKeyDown);
     addEventListener('keyup', onKeyUp);
     addEventListener('paste', onPaste);
@@ -355,5 +402,5 @@
     document.getElementById('save').addEventListener('click', savePrinted);
     document.getElementById('clear-printer').addEventListener('click', clearPrinted);
     run();
-  };
+  }
 })();
