@@ -128,7 +128,9 @@
     var height = Math.max(1, innerHeight - reserved - 2 * border) / (ROWS * ratio);
     var cellWidth = Math.min(width, height);
     if (cellWidth >= 4) cellWidth = Math.floor(cellWidth);
-    var cellHeight = cellWidth >= 4 ? Math.round(cellWidth * ratio) : cellWidth * ratio;
+    // Rounded down: the box lines and blocks then reach a little past the row, which clips them,
+    // so they join the next row's without a gap.
+    var cellHeight = cellWidth >= 4 ? Math.floor(cellWidth * ratio) : cellWidth * ratio;
     var frame = document.getElementById('frame');
     frame.style.setProperty('--border-width', border + 'px');
     screen.style.setProperty('--cell-width', cellWidth + 'px');
