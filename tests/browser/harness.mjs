@@ -31,7 +31,7 @@ export function chromiumPath() {
 export async function launch() {
   const profile = mkdtempSync(join(tmpdir(), 'sintoverda-chromium-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+                '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required', ...(process.env.SINTOVERDA_CHROMIUM_FLAGS ? process.env.SINTOVERDA_CHROMIUM_FLAGS.split(' ') : [])];
   // Chromium's sandbox refuses to run as root; only then is it switched off.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({

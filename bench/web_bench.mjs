@@ -1,0 +1,176 @@
+// What the web page costs, measured in the system's headless Chromium over the DevTools protocol:
+// the processor time of the page's main thread while the program waits (at each waiting state,
+// and in a hidden tab), the time from a key to the painted frame that shows it, the size of the
+// page compressed with gzip, and the time from navigation to the first complete frame.
+// Prints each figure with its goal and exits 1 when a goal is missed.
+//
+//   node bench/web_bench.mjs        (after scripts/test-web, or with SINTOVERDA_PAGE set)
+import { readFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { launch, open, pagePath, pageUrl, press, settled, type } from '../tests/browser/harness.mjs';
+
+const IDLE_SECONDS = 5;
+const IDLE_GOAL = 1.0;        // % of one core
+const KEY_GOAL = 16;          // ms, median
+const SIZE_GOAL = 300 * 1024; // bytes, gzip-compressed
+const FIRST_FRAME_GOAL = 150; // ms after navigation
+const LOADS = 20;
+const KEYS = 200;
+
+const results = [];
+function report(name, figure, goal, met) {
+  results.push({ name, figure, goal, met });
+  console.log(`${met === null ? ' ' : met ? '✓' : '✗'} ${name}: ${figure}${goal ? ` (goal ${goal})` : ''}`);
+}
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+const percentile = (values, p) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
+};
+
+async function taskSeconds(client) {
+  const { metrics } = await client.send('Performance.getMetrics');
+  return metrics.find((m) => m.name === 'TaskDuration').value;
+}
+
+// The main thread's busy share of one core over IDLE_SECONDS, after a short settling time.
+async function idleShare(page) {
+  const client = await page.createCDPSession();
+  await client.send('Performance.enable');
+  await new Promise((r) => setTimeout(r, 500));
+  const start = await taskSeconds(client);
+  const started = performance.now();
+  await new Promise((r) => setTimeout(r, IDLE_SECONDS * 1000));
+  const used = (await taskSeconds(client)) - start;
+  const wall = (performance.now() - started) / 1000;
+  await client.detach();
+  return (100 * used) / wall;
+}
+
+async function idleStates(browser) {
+  const states = [
+    ['title screen', ''],
+    ['main menu', ' '],
+    ['unit prompt', '1'],
+    ['line entry (cursor blinking)', 'P12'],
+    ['continue prompt', '\rU10\r'],
+  ];
+  const page = await open(browser);
+  for (const [name, keys] of states) {
+    await type(page, keys);
+    const share = await idleShare(page);
+    report(`CPU while waiting: ${name}`, `${share.toFixed(3)} % of a core`, `≤ ${IDLE_GOAL} %`, share <= IDLE_GOAL);
+  }
+  await press(page, 'Pause');
+  let share = await idleShare(page);
+  report('CPU while waiting: pause', `${share.toFixed(3)} % of a core`, `≤ ${IDLE_GOAL} %`, share <= IDLE_GOAL);
+  await press(page, 'Control+Pause');  // ends the pause
+  await press(page, 'Control+Pause');  // breaks: the key prompt
+  share = await idleShare(page);
+  report('CPU while waiting: key prompt', `${share.toFixed(3)} % of a core`, `≤ ${IDLE_GOAL} %`, share <= IDLE_GOAL);
+  await press(page, 'Space');
+  share = await idleShare(page);
+  report('CPU after the end (start-again offer)', `${share.toFixed(3)} % of a core`, `≤ ${IDLE_GOAL} %`,
+         share <= IDLE_GOAL);
+
+  await press(page, 'Enter');
+  await settled(page);
+  await type(page, ' 1P12');
+  const other = await browser.newPage();
+  await other.bringToFront();
+  share = await idleShare(page);
+  report('CPU in a hidden tab (line entry)', `${share.toFixed(3)} % of a core`, `≤ ${IDLE_GOAL} %`,
+         share <= IDLE_GOAL);
+  await other.close();
+  await page.close();
+}
+
+// From the key's event time to the end of the frame painted after the program has drawn it: the
+// page's handler runs the program at once; a frame callback, then a message after it, marks the
+// frame as painted.
+async function keyToFrame(browser) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.keyFrames = [];
+    addEventListener('keydown', (event) => {
+      const at = event.timeStamp;
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => window.keyFrames.push(performance.now() - at);
+        channel.port2.postMessage(0);
+      });
+    }, true);
+  });
+  await page.setViewport({ width: 1024, height: 720 });
+  await page.goto(pageUrl);
+  await settled(page);
+  await type(page, ' 1P');
+  await page.evaluate(() => { window.keyFrames = []; });
+  const wanted = async (count) => page.waitForFunction((n) => window.keyFrames.length >= n, { timeout: 5000 }, count);
+  let pressed = 0;
+  for (let i = 0; i < KEYS; i++) {
+    // Characters, and every tenth key a Backspace in the middle of the line.
+    if (i % 10 === 9) {
+      await press(page, 'Home');
+      await press(page, 'ArrowRight');
+      await press(page, 'Backspace');
+      await press(page, 'End');
+      pressed += 4;
+    } else {
+      await press(page, String((i % 9) + 1));
+      pressed += 1;
+    }
+    if (i % 50 === 49) await press(page, 'Escape'), pressed++;
+    await wanted(pressed);
+  }
+  const times = await page.evaluate(() => window.keyFrames);
+  const m = median(times);
+  report('Key to painted frame, line entry', `median ${m.toFixed(2)} ms, 99th percentile ${percentile(times, 0.99).toFixed(2)} ms (${times.length} keys)`,
+         `median ≤ ${KEY_GOAL} ms`, m <= KEY_GOAL);
+  await page.close();
+}
+
+// Navigation start to the first frame of the title screen painted (the page notes when the
+// frame after its first drawing has been painted), its font loaded.
+async function firstFrame(browser) {
+  const times = [];
+  for (let i = 0; i < LOADS; i++) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1024, height: 720 });
+    await page.goto(pageUrl);
+    await page.waitForFunction(() => window.sintoverda && window.sintoverda.firstPaintTime !== null);
+    const time = await page.evaluate(async () => {
+      await document.fonts.ready;
+      if (document.fonts.status !== 'loaded') throw new Error('the font is not loaded');
+      return window.sintoverda.firstPaintTime;
+    });
+    times.push(time);
+    await page.close();
+  }
+  const m = median(times);
+  report('First complete frame after navigation', `median ${m.toFixed(1)} ms, slowest ${Math.max(...times).toFixed(1)} ms (${LOADS} loads from disk)`,
+         `≤ ${FIRST_FRAME_GOAL} ms`, m <= FIRST_FRAME_GOAL);
+}
+
+function size() {
+  const page = readFileSync(pagePath);
+  const compressed = gzipSync(page, { level: 9 }).length;
+  report('The page, gzip -9', `${(compressed / 1024).toFixed(1)} KiB (${(page.length / 1024).toFixed(1)} KiB as it is)`,
+         `≤ ${SIZE_GOAL / 1024} KiB`, compressed <= SIZE_GOAL);
+}
+
+const browser = await launch();
+try {
+  size();
+  await firstFrame(browser);
+  await keyToFrame(browser);
+  await idleStates(browser);
+} finally {
+  await browser.close();
+}
+const missed = results.filter((r) => r.met === false);
+console.log(missed.length ? `${missed.length} goal(s) missed` : 'every goal met');
+process.exit(missed.length ? 1 : 0);
