@@ -88,49 +88,68 @@ async function idleStates(browser) {
   await page.close();
 }
 
-// From the key's event time to the end of the frame painted after the program has drawn it: the
-// page's handler runs the program at once; a frame callback, then a message after it, marks the
-// frame as painted.
+// Records, in the page, the time from each key's event to the end of the frame painted after the
+// page has handled it: the page's handler runs the program at once; a frame callback, then a
+// message after it, marks the frame as painted.
+function recordKeyFrames() {
+  window.keyFrames = [];
+  addEventListener('keydown', (event) => {
+    const at = event.timeStamp;
+    requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => window.keyFrames.push(performance.now() - at);
+      channel.port2.postMessage(0);
+    });
+  }, true);
+}
+
+// A key comes at any moment of a display frame, as a typist's do: each waits a random part of a
+// 60 Hz frame before it is sent.
+const randomPhase = () => new Promise((r) => setTimeout(r, Math.random() * 1000 / 60));
+
+async function keyTimes(page, keys, send = press) {
+  await page.evaluate(() => { window.keyFrames = []; });
+  for (let i = 0; i < keys.length; i++) {
+    await randomPhase();
+    await send(page, keys[i]);
+    await page.waitForFunction((n) => window.keyFrames.length >= n, { timeout: 5000 }, i + 1);
+  }
+  return page.evaluate(() => window.keyFrames);
+}
+
 async function keyToFrame(browser) {
+  // Characters, and every tenth key a Backspace in the middle of the line, with Esc now and then
+  // so that the line stays on one row.
+  const keys = [];
+  for (let i = 0; i < KEYS; i++) {
+    if (i % 10 === 9) keys.push('Home', 'ArrowRight', 'Backspace', 'End');
+    else keys.push(String((i % 9) + 1));
+    if (i % 50 === 49) keys.push('Escape');
+  }
   const page = await browser.newPage();
-  await page.evaluateOnNewDocument(() => {
-    window.keyFrames = [];
-    addEventListener('keydown', (event) => {
-      const at = event.timeStamp;
-      requestAnimationFrame(() => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => window.keyFrames.push(performance.now() - at);
-        channel.port2.postMessage(0);
-      });
-    }, true);
-  });
+  await page.evaluateOnNewDocument(recordKeyFrames);
   await page.setViewport({ width: 1024, height: 720 });
   await page.goto(pageUrl);
   await settled(page);
   await type(page, ' 1P');
-  await page.evaluate(() => { window.keyFrames = []; });
-  const wanted = async (count) => page.waitForFunction((n) => window.keyFrames.length >= n, { timeout: 5000 }, count);
-  let pressed = 0;
-  for (let i = 0; i < KEYS; i++) {
-    // Characters, and every tenth key a Backspace in the middle of the line.
-    if (i % 10 === 9) {
-      await press(page, 'Home');
-      await press(page, 'ArrowRight');
-      await press(page, 'Backspace');
-      await press(page, 'End');
-      pressed += 4;
-    } else {
-      await press(page, String((i % 9) + 1));
-      pressed += 1;
-    }
-    if (i % 50 === 49) await press(page, 'Escape'), pressed++;
-    await wanted(pressed);
-  }
-  const times = await page.evaluate(() => window.keyFrames);
+  const times = await keyTimes(page, keys);
   const m = median(times);
   report('Key to painted frame, line entry', `median ${m.toFixed(2)} ms, 99th percentile ${percentile(times, 0.99).toFixed(2)} ms (${times.length} keys)`,
          `median ≤ ${KEY_GOAL} ms`, m <= KEY_GOAL);
   await page.close();
+
+  // The floor: a page whose key handler only writes the key into one element, beside a cursor
+  // that blinks as the page's does (a running animation makes every frame wait for the display's
+  // next one, which an idle page does not).
+  const floor = await browser.newPage();
+  await floor.evaluateOnNewDocument(recordKeyFrames);
+  await floor.goto('data:text/html,<style>i{display:block;width:9px;height:2px;background:gray;' +
+                   'animation:b 229ms step-end infinite}@keyframes b{50%{opacity:0}}</style><div id=d>-</div><i></i>' +
+                   '<script>addEventListener("keydown",(e)=>{d.textContent=e.key;e.preventDefault()})</script>');
+  const floorTimes = await keyTimes(floor, keys.slice(0, 100), (p, key) => p.keyboard.press(key));
+  report('  the same, floor: a page with a blinking cursor that writes each key into one element',
+         `median ${median(floorTimes).toFixed(2)} ms, 99th percentile ${percentile(floorTimes, 0.99).toFixed(2)} ms`, '', null);
+  await floor.close();
 }
 
 // Navigation start to the first frame of the title screen painted (the page notes when the
