@@ -311,6 +311,15 @@ void Terminal::render_now() {
   if (!bytes.empty()) write_all(display_fd_, bytes);
 }
 
+// While the window is too small, only the notice shows: a key would act unseen (leave the title,
+// go into a line), so it is dropped, and the bell says so.
+bool Terminal::accept_key() {
+  if (!shadow_.notice) return true;
+  bell_pending_ = true;
+  render_now();
+  return false;
+}
+
 std::optional<Clock::time_point> Terminal::frame_due() const {
   if (!frame_pending_) return std::nullopt;
   return pending_since_ + kFrameInterval;

@@ -66,6 +66,7 @@ class Terminal : private console::Display, private console::Outside, private Key
   void flush_frame() override;
   void on_signal(int sig) override;
   void on_reply(const Decoded& reply) override;
+  bool accept_key() override;
 
   // Where the terminal stands with this program. The constructor takes it; give_back ends in
   // kGivenBack. A stop from outside gives it back for the stop and takes it again after.

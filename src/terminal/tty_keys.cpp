@@ -184,8 +184,9 @@ void TtyKeys::read_input() {
 void TtyKeys::take_decoded() {
   while (std::optional<Decoded> item = decoder_.next(now())) {
     if (item->kind == Decoded::Kind::kEvent) {
-      if (item->event.kind != KeyEvent::Kind::kKey || !item->event.key.empty())
-        events_.push_back(item->event);
+      const bool key = item->event.kind == KeyEvent::Kind::kKey;
+      if (key && (item->event.key.empty() || (hooks_ != nullptr && !hooks_->accept_key()))) continue;
+      events_.push_back(item->event);
     } else if (hooks_ != nullptr) {
       hooks_->on_reply(*item);
     }

@@ -29,6 +29,9 @@ class KeyHooks {
   virtual void on_signal(int /*sig*/) {}
   // A reply to a start-up query.
   virtual void on_reply(const Decoded& /*reply*/) {}
+  // A key the terminal sent (a key text; requests always pass): false drops it, because the
+  // display cannot show what it would do. The owner says so to the user.
+  virtual bool accept_key() { return true; }
 };
 
 struct TtyKeysOptions {

@@ -99,6 +99,41 @@ TEST(WindowSize, TooSmallShowsTheNoticeAndTheScreenComesBackWhenLargeEnough) {
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(0));
 }
 
+// While only the notice shows, a key would act unseen: it is not acted on, and the bell says so.
+// Shrinks the window, types the keys one by one, and brings the window back.
+void type_while_too_small(PtySession& s, const std::string& keys) {
+  s.resize(20, 60);
+  ASSERT_TRUE(s.wait_for_text(1, 1, "Ventana demasiado pequena: se necesitan 8")) << s.view().dump();
+  const int bells = s.view().bells();
+  for (char key : keys) {
+    s.type(std::string(1, key));
+    s.settle(30ms);
+  }
+  EXPECT_TRUE(s.wait_until([&](const TerminalView& v) {
+    return v.bells() == bells + static_cast<int>(keys.size());
+  })) << "bells rung: "
+      << s.view().bells() - bells;
+  s.resize(25, 80);
+}
+
+TEST(WindowSize, WhileTooSmallTheSpaceBarDoesNotLeaveTheTitle) {
+  PtySession s;
+  reach_title(s);
+  ASSERT_NO_FATAL_FAILURE(type_while_too_small(s, " "));
+  expect_screen(s, title_screen());
+  s.settle(100ms);
+  EXPECT_EQ(screen_differences(s.view(), title_screen()), "") << s.view().dump();
+}
+
+TEST(WindowSize, WhileTooSmallDigitsDoNotGoIntoTheLine) {
+  PtySession s;
+  ASSERT_NO_FATAL_FAILURE(reach_first_entry(s));
+  ASSERT_NO_FATAL_FAILURE(type_while_too_small(s, "12"));
+  EXPECT_TRUE(wait_for_entry_line(s, "", 0)) << s.view().dump();
+  s.type("3");  // and keys act again once the screen is back
+  EXPECT_TRUE(wait_for_entry_line(s, "3", 1)) << s.view().dump();
+}
+
 TEST(WindowSize, TwentyFourRowsShowRowsOneToTwentyFour) {
   SessionOptions options;
   options.rows = 24;
