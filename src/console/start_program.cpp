@@ -79,9 +79,9 @@ int finish(Console& c, const Stop& stop, const StartOptions& options) {
     }
   }
   c.outside.give_back();
-  // Giving the display back wipes it; without a key prompt nobody has seen the report yet,
-  // so it is written once more where it stays on the user's screen.
-  if (!prompt && c.outside.stdout_is_terminal()) {
+  // Giving the display back brings the user's own screen again, without the report: it is
+  // written once more there, where it stays, as a failed command's message does.
+  if (c.outside.stdout_is_terminal()) {
     c.outside.write_standard_output(report);
     if (stop.kind == StopKind::kBreak) c.outside.write_standard_output("\r\n");
   }

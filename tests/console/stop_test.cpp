@@ -154,7 +154,8 @@ TEST(StartProgram, ErrorReportAtTheCursorThenKeyPrompt) {
   EXPECT_GT(host.keys.paused_milliseconds, 0);
   EXPECT_GE(host.keys.discards, 1);
   EXPECT_EQ(host.outside.give_backs, 1);
-  EXPECT_EQ(host.outside.standard_output, "");  // the prompt was seen: nothing written again
+  // Once the terminal is given back, the report again on the user's own screen.
+  EXPECT_EQ(host.outside.standard_output, "\r\n" + line + "\r\n");
 }
 
 TEST(StartProgram, NoKeyPromptUnlessBothEndsAreTheTerminal) {

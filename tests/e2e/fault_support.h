@@ -185,13 +185,16 @@ inline ProcessSample sample_process(pid_t pid) {
   return sample;
 }
 
-// The run is over: it ended with the status, wrote nothing after giving the terminal back, and
-// left the terminal as it found it. The session must have been made with_shell_screen.
+// The run is over: it ended with the status, wrote nothing after giving the terminal back but
+// plain text (a stop's report, written again on the user's screen), and left the terminal as it
+// found it. The session must have been made with_shell_screen.
 inline void expect_ended_and_given_back(PtySession& s, const ExitStatus& expected) {
   EXPECT_EQ(s.wait_exit(), expected) << s.view().dump();
   const std::string& out = s.transcript();
-  EXPECT_TRUE(out.ends_with(kGiveBackTail)) << "the output does not end with the give-back; its end: "
-                                            << escaped(out.substr(out.size() > 200 ? out.size() - 200 : 0));
+  const std::size_t tail = out.rfind(kGiveBackTail);
+  EXPECT_TRUE(tail != std::string::npos && out.find('\x1b', tail + kGiveBackTail.size()) == std::string::npos)
+      << "the output does not end with the give-back; its end: "
+      << escaped(out.substr(out.size() > 200 ? out.size() - 200 : 0));
   expect_given_back(s);
 }
 

@@ -125,6 +125,65 @@ TEST(KeyPrompt, KeysTypedBeforeItAreDiscardedAndCtrlCEndsIt) {
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(130));
 }
 
+// After the key prompt the terminal's own screen comes back, and the report with it: written
+// again there after the give-back, below the shell's line, where it stays once the program has
+// ended, as a failed command's message does.
+struct ReportAfterThePrompt {
+  const char* name;
+  const char* keys;  // from the menu
+  int row;           // where the report shows on the user's screen
+  const char* report;
+  bool location;  // a code location follows: two groups of four upper-case hexadecimal digits
+  int status;
+};
+
+void PrintTo(const ReportAfterThePrompt& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const ReportAfterThePrompt kReportsAfterThePrompt[] = {
+    // "*Break*" where the shell's cursor stood, then a line end.
+    {"Break", "\x1b\x03", 2, "*Break*", false, 130},
+    // A line break, then the report with its location, then a line end.
+    {"Overflow", "1p1E39\r", 3, "Overflow in line 1042 of module SINTO    at address ", true, 6},
+};
+
+class ReportAfterTheKeyPrompt : public testing::TestWithParam<ReportAfterThePrompt> {};
+
+TEST_P(ReportAfterTheKeyPrompt, IsOnTheUsersScreenOnceTheProgramHasEnded) {
+  const ReportAfterThePrompt& c = GetParam();
+  PtySession s(with_shell_screen());
+  reach_menu(s);
+  s.type(c.keys);
+  ASSERT_TRUE(s.wait_until([](const TerminalView& v) {
+    for (int row = 1; row <= v.rows(); ++row) {
+      if (v.text(row).find(kKeyPrompt) != std::string::npos) return true;
+    }
+    return false;
+  })) << s.view().dump();
+  // Keys typed during the prompt's short pause are thrown away: a key again until one ends it.
+  for (int tries = 0; tries < 50 && s.running(); ++tries) {
+    s.type("x");
+    s.settle(100ms);
+  }
+  EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(c.status));
+  EXPECT_FALSE(s.view().alternate_screen());
+  EXPECT_EQ(s.view().text(1, 1, static_cast<int>(kShellLine.size())), kShellLine) << s.view().dump();
+  const std::string shown = s.view().text(c.row);
+  EXPECT_EQ(shown.rfind(c.report, 0), 0u) << s.view().dump();
+  if (c.location) {
+    EXPECT_TRUE(
+        std::regex_match(shown.substr(std::string(c.report).size()), std::regex("[0-9A-F]{4}:[0-9A-F]{4} *")))
+        << shown;
+  }
+  for (int row = c.row + 1; row <= 25; ++row) EXPECT_TRUE(s.view().row_is_blank(row)) << s.view().dump();
+  EXPECT_EQ(s.view().cursor_row(), c.row + 1);
+  EXPECT_EQ(s.view().cursor_column(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, ReportAfterTheKeyPrompt, testing::ValuesIn(kReportsAfterThePrompt),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(KeyPrompt, IsNotShownWhenStandardInputIsPiped) {
   SessionOptions options = with_shell_screen();
   options.piped_input = true;
