@@ -87,7 +87,6 @@ void wait_for_key(Console& c) {
 }
 
 void discard_typed_ahead(Console& c) {
-  take_input(c);
   c.queue.clear();
   c.keys.discard_typed_ahead();
 }

@@ -22,7 +22,9 @@ Text poll_key(Console& c);
 // Key loops call it after an empty poll, so a program waiting for a key uses no processor.
 void wait_for_key(Console& c);
 
-// Throws away every key typed ahead: the console's queue and what the KeySource still holds.
+// Throws away every key typed ahead: the console's queue and what the KeySource still holds and
+// has not delivered. Events not delivered yet are not taken in first: the KeySource keeps the end
+// of the input and a signal that ends the run for whoever asks next.
 void discard_typed_ahead(Console& c);
 
 // True when something is waiting that a key loop must act on.

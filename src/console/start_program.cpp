@@ -34,8 +34,7 @@ void key_prompt(Console& c, const StartOptions& options) {
   write_report(c, kKeyPrompt);
   c.display.show(c.screen, c.cursor, true);
   c.keys.pause_for(options.prompt_pause_milliseconds);
-  c.queue.clear();
-  c.keys.discard_typed_ahead();
+  discard_typed_ahead(c);
   // One key, not echoed. A Break does not end the wait; a pause or printer echo does nothing.
   for (;;) {
     std::optional<KeyEvent> event = c.keys.next_event();
@@ -61,10 +60,7 @@ int finish(Console& c, const Stop& stop, const StartOptions& options) {
     return exit_status(stop);
   }
   c.stop_code = stop.code;
-  if (stop.kind == StopKind::kBreak) {
-    c.queue.clear();
-    c.keys.discard_typed_ahead();
-  }
+  if (stop.kind == StopKind::kBreak) discard_typed_ahead(c);
   const std::string report = stop_report(stop, c.line);
   write_report(c, report);
   c.display.show(c.screen, c.cursor, true);
