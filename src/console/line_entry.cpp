@@ -219,9 +219,6 @@ KeyOutcome act_on_key(Console& c, LineEditor& e, std::string_view key) {
       c.key_line_shown = !c.key_line_shown;
       draw_key_line(c);
       break;
-    case LineEdit::kBreak:
-      move_to(c, e, length);
-      stop_on_break();
     case LineEdit::kEnter:
       return KeyOutcome::kEnter;
     case LineEdit::kBell:
@@ -232,6 +229,9 @@ KeyOutcome act_on_key(Console& c, LineEditor& e, std::string_view key) {
     case LineEdit::kType:
     case LineEdit::kDiscarded:
       break;
+    case LineEdit::kBreak:
+      move_to(c, e, length);
+      stop_on_break();  // does not return: the stop unwinds to start_program
   }
   return KeyOutcome::kGoOn;
 }
