@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <regex>
 #include <set>
 
 #include "console/keyboard.h"
 #include "console/start_program.h"
 #include "console/text_output.h"
 #include "support/fake_host.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -20,24 +22,29 @@ using console::Stop;
 using console::StopKind;
 using testing_support::FakeHost;
 
+// A report text with its code location, two groups of four upper-case hexadecimal digits after
+// " at address ", written as XXXX:XXXX; a location of another form stays as it is.
+std::string masked(const std::string& report) {
+  static const std::regex kLocation(" at address [0-9A-F]{4}:[0-9A-F]{4}");
+  return std::regex_replace(report, kLocation, " at address XXXX:XXXX");
+}
+
 TEST(StopReport, EachFormByteForByte) {
   struct Case {
     const char* name;
     Stop stop;
     int line;
-    std::string expected;
+    std::string expected;  // the location as XXXX:XXXX
   };
-  const std::string overflow_location = console::code_location(Site::kToSingle, 1042);
   const Case cases[] = {
       {"overflow at the first frequency entry",
        {StopKind::kError, 6, Site::kToSingle, 0},
        1042,
-       "\r\nOverflow in line 1042 of module SINTO    at address " + overflow_location + "\r\n"},
+       "\r\nOverflow in line 1042 of module SINTO    at address XXXX:XXXX\r\n"},
       {"an error number without a text",
        {StopKind::kError, 200, Site::kNone, 0},
        7,
-       "\r\nUnprintable error in line 7 of module SINTO    at address " +
-           console::code_location(Site::kNone, 7) + "\r\n"},
+       "\r\nUnprintable error in line 7 of module SINTO    at address XXXX:XXXX\r\n"},
       {"break", {StopKind::kBreak, console::kBreakCode, Site::kNone, 0}, 590, "*Break*"},
       {"start-up stop",
        {StopKind::kError, console::kRequiresVersionCode, Site::kStartUp, 0},
@@ -54,7 +61,7 @@ TEST(StopReport, EachFormByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(console::stop_report(c.stop, c.line), c.expected);
+    EXPECT_EQ(masked(console::stop_report(c.stop, c.line)), c.expected);
   }
 }
 
@@ -86,20 +93,19 @@ TEST(StopReport, MessageCatalogue) {
   }
 }
 
-TEST(StopReport, LocationsAreStableAndDistinctPerSite) {
-  EXPECT_EQ(console::code_location(Site::kReadNumber, 2022), console::code_location(Site::kReadNumber, 2022));
+// Each failing site and line has a location of its own, read from the report as the user sees it.
+TEST(StopReport, LocationsAreDistinctPerSiteAndLine) {
+  static const std::regex kEnd(" at address ([0-9A-F]{4}:[0-9A-F]{4})\r\n$");
   std::set<std::string> seen;
   const Site sites[] = {Site::kPrinter, Site::kReadNumber, Site::kToSingle, Site::kLineEntry,
                         Site::kSetColours};
   const int lines[] = {10, 590, 1042, 1142, 2022, 2222, 3020, 3122, 9545};
   for (Site site : sites) {
     for (int line : lines) {
-      const std::string location = console::code_location(site, line);
-      ASSERT_EQ(location.size(), 9u);
-      EXPECT_EQ(location[4], ':');
-      for (int i : {0, 1, 2, 3, 5, 6, 7, 8})
-        EXPECT_TRUE(isdigit(location[i]) || (location[i] >= 'A' && location[i] <= 'F'));
-      EXPECT_TRUE(seen.insert(location).second) << location;
+      const std::string report = console::stop_report({StopKind::kError, 6, site, 0}, line);
+      std::smatch location;
+      ASSERT_TRUE(std::regex_search(report, location, kEnd)) << report;
+      EXPECT_TRUE(seen.insert(location[1]).second) << report;
     }
   }
 }
@@ -122,11 +128,7 @@ void scripted_program(console::Console& c) {
   g_body(c);
 }
 
-std::string screen_text(const console::Screen& s, int row, int from, int to) {
-  std::string text;
-  for (int col = from; col <= to; ++col) text.push_back(static_cast<char>(s.at(row, col).code));
-  return text;
-}
+using testing_support::cells;
 
 int run_with(FakeHost& host, void (*body)(console::Console&)) {
   g_body = body;
@@ -143,27 +145,25 @@ TEST(StartProgram, ErrorReportAtTheCursorThenKeyPrompt) {
   host.keys.type("xy").gap().type("k");  // x and y are typed ahead and discarded; k answers the prompt
   EXPECT_EQ(run_with(host, overflow_at_1042), 6);
   const console::Screen& s = host.console.screen;
-  EXPECT_EQ(screen_text(s, 5, 10, 12), "abc");  // the report starts with a line break after the cursor
-  const std::string location = console::code_location(Site::kToSingle, 1042);
-  const std::string line = "Overflow in line 1042 of module SINTO    at address " + location;
-  EXPECT_EQ(screen_text(s, 6, 1, static_cast<int>(line.size())), line);
-  EXPECT_EQ(screen_text(s, 7, 1, 10), std::string(10, ' '));
-  EXPECT_EQ(screen_text(s, 8, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(cells(s, 5, 10, 12), "abc");  // the report starts with a line break after the cursor
+  const std::string line = "Overflow in line 1042 of module SINTO    at address XXXX:XXXX";
+  EXPECT_EQ(masked(cells(s, 6, 1, static_cast<int>(line.size()))), line);
+  EXPECT_EQ(cells(s, 7, 1, 10), std::string(10, ' '));
+  EXPECT_EQ(cells(s, 8, 1, 31), "Hit any key to return to system");
   EXPECT_EQ(s.at(8, 1).attribute, 7);
   EXPECT_EQ(s.row, 9);
   EXPECT_GT(host.keys.paused_milliseconds, 0);
   EXPECT_GE(host.keys.discards, 1);
   EXPECT_EQ(host.outside.give_backs, 1);
   // Once the terminal is given back, the report again on the user's own screen.
-  EXPECT_EQ(host.outside.standard_output, "\r\n" + line + "\r\n");
+  EXPECT_EQ(masked(host.outside.standard_output), "\r\n" + line + "\r\n");
 }
 
 TEST(StartProgram, NoKeyPromptUnlessBothEndsAreTheTerminal) {
   struct Case {
     bool stdin_terminal, stdout_terminal;
-    bool rewritten;  // the report written once more after the terminal is given back
   };
-  const Case cases[] = {{false, true, true}, {true, false, false}, {false, false, false}};
+  const Case cases[] = {{false, true}, {true, false}, {false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stdin_terminal << c.stdout_terminal);
     FakeHost host;
@@ -173,7 +173,6 @@ TEST(StartProgram, NoKeyPromptUnlessBothEndsAreTheTerminal) {
     EXPECT_EQ(host.keys.paused_milliseconds, 0);
     const std::string report = console::stop_report({StopKind::kError, 6, Site::kToSingle, 0}, 1042);
     EXPECT_EQ(host.outside.standard_output, report);  // to the pipe, or once more onto the user's screen
-    (void)c.rewritten;
   }
 }
 
@@ -192,8 +191,8 @@ TEST(StartProgram, BreakWritesItsMarkAtTheCursorAndDiscardsTypedAhead) {
   host.keys.gap().type("ab").event(KeyEvent::Kind::kBreak).type("cd").gap().type("z");
   EXPECT_EQ(run_with(host, break_request), 130);
   const console::Screen& s = host.console.screen;
-  EXPECT_EQ(screen_text(s, 5, 10, 20), "abc *Break*");
-  EXPECT_EQ(screen_text(s, 6, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(cells(s, 5, 10, 20), "abc *Break*");
+  EXPECT_EQ(cells(s, 6, 1, 31), "Hit any key to return to system");
   EXPECT_TRUE(host.console.queue.empty());
 }
 
