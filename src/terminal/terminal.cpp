@@ -36,6 +36,13 @@ constexpr std::string_view kStartUpQueries = "\x1bP$q q\x1b\\\x1b[?u\x1b[c";
 constexpr std::string_view kPushKeyboardFlags = "\x1b[>1u";
 constexpr std::string_view kPopKeyboardFlags = "\x1b[<u";
 
+// The terminal's own bytes: modes, frames, the give-back. A display that does not take them has
+// nobody to be told; the program goes on, and a terminal that has gone ends the run through the
+// keyboard instead (a hangup), so the result of the write is not needed.
+void send(int fd, std::string_view bytes) {
+  (void)write_all(fd, bytes);
+}
+
 bool locale_is_utf8() {
   // Only the codeset is asked for; the program's own locale stays "C".
   const char* previous = std::setlocale(LC_CTYPE, nullptr);
@@ -89,7 +96,7 @@ Terminal::Terminal(TerminalOptions options) : options_(std::move(options)), prin
     const bool ask = input_is_terminal_ && !linux_console_;
     std::string bytes(ask ? kStartUpQueries : "");
     bytes += start_up_modes();
-    write_all(display_fd_, bytes);
+    send(display_fd_, bytes);
     if (ask) query_terminal();
     size_ = read_terminal_size(display_fd_);
   }
@@ -164,7 +171,7 @@ void Terminal::on_reply(const Decoded& reply) {
     case Decoded::Kind::kDeviceAttributes:
       query_window_ = false;
       if (kitty_supported_ && in_force()) {
-        write_all(display_fd_, kPushKeyboardFlags);
+        send(display_fd_, kPushKeyboardFlags);
         kitty_pushed_ = true;
         arm_restore();
       }
@@ -178,7 +185,7 @@ void Terminal::on_reply(const Decoded& reply) {
 void Terminal::leave() {
   if (!in_force()) return;
   disarm_emergency_restore();
-  if (display_fd_ >= 0) write_all(display_fd_, reset_bytes());
+  if (display_fd_ >= 0) send(display_fd_, reset_bytes());
   if (saved_) {
     while (tcsetattr(options_.input_fd, TCSAFLUSH, &*saved_) != 0 && errno == EINTR) {
     }
@@ -244,10 +251,10 @@ void Terminal::resume(Hold after) {
   take_keyboard_again();
   if (display_fd_ >= 0) {
     if (given_back) {
-      write_all(display_fd_, start_up_modes());
+      send(display_fd_, start_up_modes());
       kitty_pushed_ = kitty_supported_;
     } else {
-      write_all(display_fd_, linux_console_ ? kRepeatableModesLinux : kRepeatableModes);
+      send(display_fd_, linux_console_ ? kRepeatableModesLinux : kRepeatableModes);
     }
     size_ = read_terminal_size(display_fd_);
   }
@@ -308,7 +315,7 @@ void Terminal::render_now() {
   const std::string bytes = render_frame(*last_screen_, last_cursor_, size_.rows, size_.columns,
                                          bell_pending_, render_options_, shadow_);
   bell_pending_ = false;
-  if (!bytes.empty()) write_all(display_fd_, bytes);
+  if (!bytes.empty()) send(display_fd_, bytes);
 }
 
 // While the window is too small, only the notice shows: a key would act unseen (leave the title,
@@ -335,8 +342,9 @@ int Terminal::print(std::string_view bytes) {
   return printer_.print(bytes, wake);
 }
 
+// Errors are ignored: the report cannot fail (a standard output that takes nothing loses it).
 void Terminal::write_standard_output(std::string_view bytes) {
-  write_all(STDOUT_FILENO, bytes);
+  (void)write_all(STDOUT_FILENO, bytes);
 }
 
 std::optional<std::string> Terminal::no87() const {
