@@ -13,16 +13,13 @@
 #include "console/start_program.h"
 #include "flow/program_flow.h"
 #include "support/fake_host.h"
+#include "support/screen_text.h"
 
 namespace {
 
 using testing_support::FakeHost;
 
-std::string cells(const console::Screen& s, int row, int from, int to) {
-  std::string text;
-  for (int col = from; col <= to; ++col) text.push_back(static_cast<char>(s.at(row, col).code));
-  return text;
-}
+using testing_support::cells;
 
 // Row text with its trailing blanks removed.
 std::string row_text(const console::Screen& s, int row) {

@@ -14,6 +14,7 @@
 #include "console/stop.h"
 #include "console/text_output.h"
 #include "support/fake_host.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -71,11 +72,7 @@ void play(ScriptedKeys& keys, const std::string& script) {
   }
 }
 
-std::string cells(const console::Screen& s, int row, int from, int to) {
-  std::string text;
-  for (int col = from; col <= to; ++col) text.push_back(static_cast<char>(s.at(row, col).code));
-  return text;
-}
+using testing_support::cells;
 
 // A value entry as the program makes it: "Entre el valor =" from column 3 of row, the colours
 // 3 on 1, then read_line with one blank, so typing starts in column 20.

@@ -9,17 +9,14 @@
 #include "console/stop.h"
 #include "console/text.h"
 #include "support/fake_host.h"
+#include "support/screen_text.h"
 
 namespace {
 
 using console::Console;
 using testing_support::FakeHost;
 
-std::string cells(const console::Screen& s, int row, int from, int to) {
-  std::string text;
-  for (int col = from; col <= to; ++col) text.push_back(static_cast<char>(s.at(row, col).code));
-  return text;
-}
+using testing_support::cells;
 
 // Marks every row with its letter in column 1 so scrolling shows which rows moved.
 void mark_rows(Console& c) {

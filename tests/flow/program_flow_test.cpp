@@ -6,16 +6,13 @@
 
 #include "console/start_program.h"
 #include "support/fake_host.h"
+#include "support/screen_text.h"
 
 namespace {
 
 using testing_support::FakeHost;
 
-std::string cells_text(const console::Screen& s, int row, int from, int to) {
-  std::string text;
-  for (int col = from; col <= to; ++col) text.push_back(static_cast<char>(s.at(row, col).code));
-  return text;
-}
+using testing_support::cells;
 
 int run(FakeHost& host) {
   return console::start_program(host.console, flow::start);
@@ -30,15 +27,15 @@ TEST(ProgramFlow, TitleScreenCellsAndColours) {
   EXPECT_EQ(s.at(9, 21).code, 205);
   EXPECT_EQ(s.at(9, 57).code, 205);
   EXPECT_EQ(s.at(9, 58).code, 187);
-  EXPECT_EQ(cells_text(s, 10, 21, 57), "       - S I N T O V E R D A -       ");
-  EXPECT_EQ(cells_text(s, 11, 21, 57), "       Calculos para determinar      ");
-  EXPECT_EQ(cells_text(s, 12, 21, 57), "              L / C / F              ");
-  EXPECT_EQ(cells_text(s, 13, 20, 58), "\xBA          QX9ZTV - Orvino Quelbaret  \xBA");
+  EXPECT_EQ(cells(s, 10, 21, 57), "       - S I N T O V E R D A -       ");
+  EXPECT_EQ(cells(s, 11, 21, 57), "       Calculos para determinar      ");
+  EXPECT_EQ(cells(s, 12, 21, 57), "              L / C / F              ");
+  EXPECT_EQ(cells(s, 13, 20, 58), "\xBA          QX9ZTV - Orvino Quelbaret  \xBA");
   EXPECT_EQ(s.at(14, 20).code, 200);
   EXPECT_EQ(s.at(14, 58).code, 188);
   EXPECT_EQ(s.at(14, 59).code, 32);
   for (int col = 20; col <= 58; ++col) EXPECT_EQ(s.at(11, col).attribute, 3) << col;
-  EXPECT_EQ(cells_text(s, 22, 3, 19), "Continuar < SPC >");
+  EXPECT_EQ(cells(s, 22, 3, 19), "Continuar < SPC >");
   EXPECT_EQ(s.at(22, 3).attribute, 7);
   EXPECT_EQ(s.cursor_visible, 0);
   EXPECT_FALSE(host.display.last_cursor.shown);
@@ -51,18 +48,18 @@ TEST(ProgramFlow, MainScreenAfterSpace) {
   const console::Screen& s = host.display.last;
   EXPECT_EQ(s.at(1, 72).code, 32);
   EXPECT_EQ(s.at(1, 73).code, 255);
-  EXPECT_EQ(cells_text(s, 1, 74, 79), "QX9ZTV");
+  EXPECT_EQ(cells(s, 1, 74, 79), "QX9ZTV");
   EXPECT_EQ(s.at(1, 80).code, 255);
   for (int col = 73; col <= 80; ++col) EXPECT_EQ(s.at(1, col).attribute, 19) << col;
-  EXPECT_EQ(cells_text(s, 2, 35, 44), "SINTOVERDA");
+  EXPECT_EQ(cells(s, 2, 35, 44), "SINTOVERDA");
   EXPECT_EQ(s.at(2, 35).attribute, 3);
-  EXPECT_EQ(cells_text(s, 3, 34, 45), "============");
+  EXPECT_EQ(cells(s, 3, 34, 45), "============");
   EXPECT_EQ(s.at(3, 34).attribute, 7);
-  EXPECT_EQ(cells_text(s, 5, 3, 16), "Calcular la...");
-  EXPECT_EQ(cells_text(s, 6, 3, 20), " Frecuencia  < 1 >");
-  EXPECT_EQ(cells_text(s, 7, 3, 20), " Capacidad   < 2 >");
-  EXPECT_EQ(cells_text(s, 8, 3, 20), " Inductancia < 3 >");
-  EXPECT_EQ(cells_text(s, 9, 3, 20), " Salir       < S >");
+  EXPECT_EQ(cells(s, 5, 3, 16), "Calcular la...");
+  EXPECT_EQ(cells(s, 6, 3, 20), " Frecuencia  < 1 >");
+  EXPECT_EQ(cells(s, 7, 3, 20), " Capacidad   < 2 >");
+  EXPECT_EQ(cells(s, 8, 3, 20), " Inductancia < 3 >");
+  EXPECT_EQ(cells(s, 9, 3, 20), " Salir       < S >");
   EXPECT_EQ(s.at(9, 3).attribute, 3);
   EXPECT_EQ(s.border, 1);
   // Nothing of the title screen is left.
