@@ -71,8 +71,11 @@ TEST_P(ContinueAtTheMenu, TakesBackOnlyWhatWasGivenBackAndRepaints) {
   if (c.stop_signal != 0) {
     s.signal(c.stop_signal);
     ASSERT_TRUE(eventually(s, [&] { return s.stopped(); })) << "not stopped";
-    // Meanwhile the user's shell writes on the terminal; the program must draw its screen again.
-    s.emulator().feed("\x1b[H\x1b[2J$ fg\r\n");
+    // Meanwhile the user's shell writes on the terminal where its cursor is: over the program's
+    // screen after SIGSTOP, which gave nothing back; below the shell's line after SIGTSTP. The
+    // program must draw its screen again.
+    s.settle(50ms);
+    s.emulator().feed("\x1b[9;3H$ fg\r\n");
   }
   s.signal(SIGCONT);
   wait_for_modes_of_continue(s, c.modes);
