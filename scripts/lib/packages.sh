@@ -20,7 +20,10 @@
 #       script's own shell, not from a subshell, so that the stop ends the script.
 #
 # The package lists are updated at most once per run, and not again in a script started by one
-# that already did (SINTOVERDA_PACKAGES_UPDATED=1 is exported for it). When another apt or dpkg
+# that already did (SINTOVERDA_PACKAGES_UPDATED=1 is exported for it). A script that starts several
+# others that install sets SINTOVERDA_PACKAGES_STAMP to the path of a file that does not exist yet
+# (and removes it at its end): the first update creates it, and no other script of the run updates
+# again. When another apt or dpkg
 # holds its lock (a new machine updating itself), the install waits for it, up to
 # SINTOVERDA_LOCK_WAIT seconds (default 900).
 
@@ -135,12 +138,14 @@ _pkg_pick() {
 
 _pkg_update_once() {
   [[ ${SINTOVERDA_PACKAGES_UPDATED:-} == 1 ]] && return 0
+  [[ -n ${SINTOVERDA_PACKAGES_STAMP:-} && -e $SINTOVERDA_PACKAGES_STAMP ]] && return 0
   local log
   log=$(mktemp "${TMPDIR:-/tmp}/sintoverda-apt.XXXXXX")
   echo "== updating the package lists"
   _pkg_apt "$log" update || _pkg_stop "$log" "apt-get update failed"
   rm -f "$log"
   export SINTOVERDA_PACKAGES_UPDATED=1
+  [[ -z ${SINTOVERDA_PACKAGES_STAMP:-} ]] || : >"$SINTOVERDA_PACKAGES_STAMP"
 }
 
 # Runs apt-get with ARGS, its output appended to LOG, and shows its progress: one line that is
