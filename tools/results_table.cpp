@@ -305,8 +305,8 @@ std::string entry(Random& r, calc::QuantityKind kind) {
 
 std::string calculation_question(Random& r, int menu) {
   using calc::QuantityKind;
-  const QuantityKind first = menu == 1 ? QuantityKind::Capacitance : QuantityKind::Frequency;
-  const QuantityKind second = menu == 3 ? QuantityKind::Capacitance : QuantityKind::Inductance;
+  const QuantityKind first = menu == 1 ? QuantityKind::kCapacitance : QuantityKind::kFrequency;
+  const QuantityKind second = menu == 3 ? QuantityKind::kCapacitance : QuantityKind::kInductance;
   return std::to_string(menu) + " " + entry(r, first) + " " + entry(r, second);
 }
 

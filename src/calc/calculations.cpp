@@ -1,6 +1,7 @@
 #include "calc/calculations.h"
 
 #include "calc/quantity.h"
+#include "console/colours.h"
 #include "console/number.h"
 #include "console/text_output.h"
 
@@ -13,13 +14,15 @@ using console::print_text;
 using console::round_down;
 using console::statement;
 using console::to_single;
+using console::colour::kBlack;
+using console::colour::kCyan;
 
 namespace {
 
 // Every constant is the single nearest to its decimal; 6.28318 stands for 2 pi.
 constexpr float kTwoPi = 6.28318f;
-constexpr float kOne = 1.0f;
-constexpr float kTen = 10.0f;
+constexpr float kNumerator = 1.0f;  // the 1 of 1 / (2 pi sqrt(L C)) and of 1 / ((2 pi f)^2 X)
+constexpr float kTenthsPerUnit = 10.0f;
 constexpr float kThousand = 1000.0f;
 constexpr float kMillion = 1E6f;
 constexpr float kTera = 1E12f;  // 999999995904
@@ -42,14 +45,15 @@ constexpr Screen kFrequencyScreen = {"Calcular la frecuencia:", false, 1000, 104
 constexpr Screen kCapacitanceScreen = {"Calcular la capacidad:", true, 2000, 2022, 2222, 2300, 2310};
 constexpr Screen kInductanceScreen = {"Calcular la inductancia:", true, 3000, 3020, 3122, 3200, 3210};
 
-Extended x(float value) {
+// A single widened to extended precision, in which every intermediate result is computed.
+Extended wide(float value) {
   return Extended(value);
 }
 
 // round_down(value * 10) / 10, stored as a single.
 float one_decimal_down(float value) {
   console::clear_arithmetic_flags();
-  return to_single(round_down(x(value) * x(kTen)) / x(kTen));
+  return to_single(round_down(wide(value) * wide(kTenthsPerUnit)) / wide(kTenthsPerUnit));
 }
 
 const Unit& unit_with_letter(QuantityKind kind, char upper) {
@@ -77,7 +81,7 @@ void print_result(Console& c, const ResultLine& line) {
 
 void show_calculation(Console& c, const Calculation& calc, const Screen& screen) {
   statement(c, screen.heading_line);
-  if (screen.sets_colours) console::set_colours(c, 3, 0);
+  if (screen.sets_colours) console::set_colours(c, kCyan, kBlack);
   move_cursor(c, 4, 3);
   print_text(c, screen.heading, true);
   const float first = enter_quantity(c, calc.first, 6, screen.first_entry);
@@ -95,49 +99,52 @@ void show_calculation(Console& c, const Calculation& calc, const Screen& screen)
 
 float lc_frequency_kilohertz(float farads, float henries) {
   console::clear_arithmetic_flags();
-  float f = to_single(x(kOne) / (console::square_root(x(henries) * x(farads)) * x(kTwoPi)));
+  const float hertz =
+      to_single(wide(kNumerator) / (console::square_root(wide(henries) * wide(farads)) * wide(kTwoPi)));
   console::clear_arithmetic_flags();
-  f = to_single(x(f) / x(kThousand));
-  return one_decimal_down(f);
+  const float kilohertz = to_single(wide(hertz) / wide(kThousand));
+  return one_decimal_down(kilohertz);
 }
 
 float capacitance_picofarads(float hertz, float henries) {
   console::clear_arithmetic_flags();
-  float farads = to_single(x(kOne) / (console::power(x(kTwoPi) * x(hertz), 2) * x(henries)));
+  const float farads =
+      to_single(wide(kNumerator) / (console::power(wide(kTwoPi) * wide(hertz), 2) * wide(henries)));
   console::clear_arithmetic_flags();
-  const float picofarads = to_single(x(farads) * x(kTera));
+  const float picofarads = to_single(wide(farads) * wide(kTera));
   return one_decimal_down(picofarads);
 }
 
 float inductance_microhenries(float hertz, float farads) {
   console::clear_arithmetic_flags();
-  float henries = to_single(x(kOne) / (console::power(x(kTwoPi) * x(hertz), 2) * x(farads)));
+  const float henries =
+      to_single(wide(kNumerator) / (console::power(wide(kTwoPi) * wide(hertz), 2) * wide(farads)));
   console::clear_arithmetic_flags();
-  const float microhenries = to_single(x(henries) * x(kMillion));
+  const float microhenries = to_single(wide(henries) * wide(kMillion));
   return one_decimal_down(microhenries);
 }
 
 ResultLine frequency_result(float kilohertz) {
   return shown("El circuito resuena en", kilohertz, "KiloHerz",
-               unit_with_letter(QuantityKind::Frequency, 'K'));
+               unit_with_letter(QuantityKind::kFrequency, 'K'));
 }
 
 ResultLine capacitance_result(float picofarads) {
-  if (x(picofarads) > x(9000000.0f)) return out_of_range();
-  if (x(picofarads) > x(999999.0f)) {
+  if (wide(picofarads) > wide(9000000.0f)) return out_of_range();
+  if (wide(picofarads) > wide(999999.0f)) {
     console::clear_arithmetic_flags();
-    const float microfarads = to_single(x(picofarads) / x(kMillion));
+    const float microfarads = to_single(wide(picofarads) / wide(kMillion));
     return shown("El capacitor debe ser de", microfarads, "microfaradios",
-                 unit_with_letter(QuantityKind::Capacitance, 'U'));
+                 unit_with_letter(QuantityKind::kCapacitance, 'U'));
   }
   return shown("El Capacitor debe ser de", picofarads, "picofaradios",
-               unit_with_letter(QuantityKind::Capacitance, 'P'));
+               unit_with_letter(QuantityKind::kCapacitance, 'P'));
 }
 
 ResultLine inductance_result(float microhenries) {
-  if (x(microhenries) > x(9000000.0f) || x(microhenries) < x(0.1f)) return out_of_range();
+  if (wide(microhenries) > wide(9000000.0f) || wide(microhenries) < wide(0.1f)) return out_of_range();
   return shown("El Inductor debe ser de", microhenries, "microhenrios",
-               unit_with_letter(QuantityKind::Inductance, 'U'));
+               unit_with_letter(QuantityKind::kInductance, 'U'));
 }
 
 std::string result_text(const ResultLine& line) {

@@ -57,11 +57,11 @@ struct Calculation {
 };
 
 inline constexpr std::array<Calculation, 3> kCalculations = {{
-    {CalculationKind::kFrequency, QuantityKind::Capacitance, QuantityKind::Inductance, lc_frequency_kilohertz,
-     frequency_result},
-    {CalculationKind::kCapacitance, QuantityKind::Frequency, QuantityKind::Inductance, capacitance_picofarads,
-     capacitance_result},
-    {CalculationKind::kInductance, QuantityKind::Frequency, QuantityKind::Capacitance,
+    {CalculationKind::kFrequency, QuantityKind::kCapacitance, QuantityKind::kInductance,
+     lc_frequency_kilohertz, frequency_result},
+    {CalculationKind::kCapacitance, QuantityKind::kFrequency, QuantityKind::kInductance,
+     capacitance_picofarads, capacitance_result},
+    {CalculationKind::kInductance, QuantityKind::kFrequency, QuantityKind::kCapacitance,
      inductance_microhenries, inductance_result},
 }};
 

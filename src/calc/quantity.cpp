@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/colours.h"
 #include "console/keyboard.h"
 #include "console/line_entry.h"
 #include "console/number.h"
@@ -13,6 +14,9 @@ using console::Console;
 using console::Extended;
 using console::Text;
 using console::text_equals;
+using console::colour::kBlack;
+using console::colour::kCyan;
+using console::colour::kLightGrey;
 
 namespace {
 
@@ -93,7 +97,7 @@ float enter_quantity(Console& c, QuantityKind kind, int prompt_row, int entry_li
   const int entry_row = prompt_row + 1;
 
   console::statement(c, entry_line + kPromptOffset);
-  console::set_colours(c, 3, 0);
+  console::set_colours(c, kCyan, kBlack);
   console::move_cursor(c, prompt_row, 3);
   console::print_text(c, q.unit_prompt, false);
 
@@ -115,7 +119,7 @@ float enter_quantity(Console& c, QuantityKind kind, int prompt_row, int entry_li
 
     // Reading the line and storing its number are one statement line.
     console::statement(c, entry_line);
-    console::set_colours(c, 7, 0);
+    console::set_colours(c, kLightGrey, kBlack);
     Text field;
     console::assign_text(field, console::read_line(c, " "));
     value = stored_value(field);

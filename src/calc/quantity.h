@@ -11,7 +11,7 @@
 
 namespace calc {
 
-enum class QuantityKind { Capacitance, Inductance, Frequency };
+enum class QuantityKind { kCapacitance, kInductance, kFrequency };
 
 // One unit of a quantity: its two letters, the accepted range and the conversion to the base unit
 // (farads, henries, hertz). Every number is the single-precision value nearest to its decimal.
@@ -34,15 +34,15 @@ struct Quantity {
 };
 
 inline constexpr std::array<Quantity, 3> kQuantities = {{
-    {QuantityKind::Capacitance,
+    {QuantityKind::kCapacitance,
      "Capacidad en Micro/Pico   (U/P) ?",
      {'P', 'p', 0.01f, 9000000.0f, "picofaradios", "pF", 1E12f, false},
      {'U', 'u', 0.001f, 9.0f, "microfaradios", "uF", 1E6f, false}},
-    {QuantityKind::Inductance,
+    {QuantityKind::kInductance,
      "Inductancia en Mili/Micro (M/U) ?",
      {'M', 'm', 0.001f, 9000.0f, "milihenrios", "mH", 1000.0f, false},
      {'U', 'u', 0.1f, 9000000.0f, "microhenrios", "uH", 1E6f, false}},
-    {QuantityKind::Frequency,
+    {QuantityKind::kFrequency,
      "Frecuencia en Kilo/Mega   (K/M) ?",
      {'M', 'm', 0.000018f, 5000.0f, "Megaherz", "MHz", 1E6f, true},
      {'K', 'k', 0.018f, 5000000.0f, "Kiloherz", "kHz", 1000.0f, true}},

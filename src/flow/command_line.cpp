@@ -60,11 +60,11 @@ constexpr std::string_view kQuantityHelp =
 
 std::string_view kind_word(calc::QuantityKind kind) {
   switch (kind) {
-    case calc::QuantityKind::Capacitance:
+    case calc::QuantityKind::kCapacitance:
       return "capacitance";
-    case calc::QuantityKind::Inductance:
+    case calc::QuantityKind::kInductance:
       return "inductance";
-    case calc::QuantityKind::Frequency:
+    case calc::QuantityKind::kFrequency:
       return "frequency";
   }
   return {};

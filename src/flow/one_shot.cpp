@@ -85,11 +85,11 @@ std::vector<Written> written_quantities(std::span<const Word> words) {
 
 std::string_view kind_article(QuantityKind kind) {
   switch (kind) {
-    case QuantityKind::Capacitance:
+    case QuantityKind::kCapacitance:
       return "a capacitance";
-    case QuantityKind::Inductance:
+    case QuantityKind::kInductance:
       return "an inductance";
-    case QuantityKind::Frequency:
+    case QuantityKind::kFrequency:
       return "a frequency";
   }
   return {};

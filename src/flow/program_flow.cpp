@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "calc/calculations.h"
+#include "console/colours.h"
 #include "console/keyboard.h"
 #include "console/stop.h"
 #include "console/text_output.h"
@@ -19,6 +20,10 @@ using console::set_colours;
 using console::statement;
 using console::Text;
 using console::text_equals;
+using console::colour::kBlack;
+using console::colour::kBlue;
+using console::colour::kCyan;
+using console::colour::kLightGrey;
 
 namespace {
 
@@ -116,7 +121,7 @@ void start(Console& c) {
 
 void show_title_screen(Console& c) {
   statement(c, kTitleLine);
-  set_colours(c, 3, 0);
+  set_colours(c, kCyan, kBlack);
   for (const TitleRow& r : kTitleBox) {
     statement(c, kTitleLine + r.row);
     move_cursor(c, r.row, 20);
@@ -130,7 +135,7 @@ void show_title_screen(Console& c) {
     }
   }
   statement(c, kTitleLine + 30);
-  set_colours(c, 7, 0);
+  set_colours(c, kLightGrey, kBlack);
   move_cursor(c, 22, 3, 0);
   print_text(c, "Continuar < SPC >", true);
   poll_until(c, kTitleWaitLine, [](const Text& key) { return text_equals(key, " "); });
@@ -139,23 +144,23 @@ void show_title_screen(Console& c) {
 MenuChoice show_main_screen(Console& c) {
   statement(c, kMainLine);
   console::clear_screen(c);
-  set_colours(c, 3, 0, 1);
+  set_colours(c, kCyan, kBlack, kBlue);
   statement(c, kMainLine + 10);
-  set_colours(c, 3, 1);
+  set_colours(c, kCyan, kBlue);
   move_cursor(c, 1, 73);
   print_text(c, char_text(255), false);
   for (char letter : kCallSign) print_text(c, char_text(static_cast<unsigned char>(letter)), false);
   print_text(c, char_text(255), true);
   statement(c, kMainLine + 20);
-  set_colours(c, 3, 0);
+  set_colours(c, kCyan, kBlack);
   move_cursor(c, 2, 35);
   print_text(c, "SINTOVERDA", true);
   statement(c, kMainLine + 30);
-  set_colours(c, 7, 0);
+  set_colours(c, kLightGrey, kBlack);
   move_cursor(c, 3, 34);
   print_text(c, repeat_text(12, "="), true);
   statement(c, kMainLine + 40);
-  set_colours(c, 3, 0);
+  set_colours(c, kCyan, kBlack);
   for (const MenuRow& r : kMenu) {
     move_cursor(c, r.row, 3);
     print_text(c, r.text, true);
@@ -184,7 +189,7 @@ void erase_menu(Console& c) {
 
 void continue_or_leave(Console& c) {
   statement(c, kContinueLine);
-  set_colours(c, 3, 0);
+  set_colours(c, kCyan, kBlack);
   move_cursor(c, 22, 2);
   print_text(c, "- Continuar / Salir < C/S > ", true);
   const Text key = poll_until(c, kContinueWaitLine, [](const Text& k) {
@@ -196,7 +201,7 @@ void continue_or_leave(Console& c) {
 void leave(Console& c) {
   statement(c, kLeaveLine);
   console::clear_screen(c);
-  set_colours(c, 7, 0, 0);
+  set_colours(c, kLightGrey, kBlack, kBlack);
   console::end_program();
 }
 

@@ -119,34 +119,34 @@ TEST(Computations, StoredSinglesOfTheWorkedTables) {
     return calc::to_base_unit(value, u);
   };
   using calc::QuantityKind;
-  const float pf100 = base(100, QuantityKind::Capacitance, 'P');
-  const float uh10 = base(10, QuantityKind::Inductance, 'U');
+  const float pf100 = base(100, QuantityKind::kCapacitance, 'P');
+  const float uh10 = base(10, QuantityKind::kInductance, 'U');
   EXPECT_EQ(bits(calc::lc_frequency_kilohertz(pf100, uh10)), bits(5032.9f));
-  EXPECT_EQ(bits(calc::lc_frequency_kilohertz(base(0.01f, QuantityKind::Capacitance, 'P'),
-                                              base(0.001f, QuantityKind::Inductance, 'M'))),
+  EXPECT_EQ(bits(calc::lc_frequency_kilohertz(base(0.01f, QuantityKind::kCapacitance, 'P'),
+                                              base(0.001f, QuantityKind::kInductance, 'M'))),
             bits(1591550.75f));
-  EXPECT_EQ(bits(calc::capacitance_picofarads(base(1, QuantityKind::Frequency, 'K'),
-                                              base(25.33f, QuantityKind::Inductance, 'M'))),
+  EXPECT_EQ(bits(calc::capacitance_picofarads(base(1, QuantityKind::kFrequency, 'K'),
+                                              base(25.33f, QuantityKind::kInductance, 'M'))),
             bits(1000013.3125f));
-  EXPECT_EQ(bits(calc::capacitance_picofarads(base(1, QuantityKind::Frequency, 'K'),
-                                              base(1, QuantityKind::Inductance, 'M'))),
+  EXPECT_EQ(bits(calc::capacitance_picofarads(base(1, QuantityKind::kFrequency, 'K'),
+                                              base(1, QuantityKind::kInductance, 'M'))),
             bits(25330336.0f));
-  EXPECT_EQ(bits(calc::inductance_microhenries(base(455, QuantityKind::Frequency, 'K'),
-                                               base(470, QuantityKind::Capacitance, 'P'))),
+  EXPECT_EQ(bits(calc::inductance_microhenries(base(455, QuantityKind::kFrequency, 'K'),
+                                               base(470, QuantityKind::kCapacitance, 'P'))),
             bits(260.3f));
   // The largest inductance result lies far outside the shown range.
-  EXPECT_GT(calc::inductance_microhenries(base(0.018f, QuantityKind::Frequency, 'K'),
-                                          base(0.01f, QuantityKind::Capacitance, 'P')),
+  EXPECT_GT(calc::inductance_microhenries(base(0.018f, QuantityKind::kFrequency, 'K'),
+                                          base(0.01f, QuantityKind::kCapacitance, 'P')),
             7.7E15f);
 }
 
 TEST(QuantityTable, ConstantsAreTheNearestSingles) {
-  const calc::Quantity& c = calc::quantity(calc::QuantityKind::Capacitance);
+  const calc::Quantity& c = calc::quantity(calc::QuantityKind::kCapacitance);
   EXPECT_EQ(c.named.factor, 999999995904.0f);
   EXPECT_LT(static_cast<double>(c.named.lowest), 0.01);
   EXPECT_EQ(c.unit_prompt, "Capacidad en Micro/Pico   (U/P) ?");
-  EXPECT_EQ(calc::quantity(calc::QuantityKind::Inductance).unit_prompt, "Inductancia en Mili/Micro (M/U) ?");
-  EXPECT_EQ(calc::quantity(calc::QuantityKind::Frequency).unit_prompt, "Frecuencia en Kilo/Mega   (K/M) ?");
+  EXPECT_EQ(calc::quantity(calc::QuantityKind::kInductance).unit_prompt, "Inductancia en Mili/Micro (M/U) ?");
+  EXPECT_EQ(calc::quantity(calc::QuantityKind::kFrequency).unit_prompt, "Frecuencia en Kilo/Mega   (K/M) ?");
 }
 
 // Limits are inclusive; values outside them, zero, empty and non-numbers are refused and the
@@ -264,22 +264,22 @@ TEST(QuantityTable, UnitsBySymbol) {
     QuantityKind kind;
     char letter;  // the unit's upper-case letter
   } table[] = {
-      {"pF", true, QuantityKind::Capacitance, 'P'},
-      {"PF", true, QuantityKind::Capacitance, 'P'},
-      {"uF", true, QuantityKind::Capacitance, 'U'},
+      {"pF", true, QuantityKind::kCapacitance, 'P'},
+      {"PF", true, QuantityKind::kCapacitance, 'P'},
+      {"uF", true, QuantityKind::kCapacitance, 'U'},
       {"\xC2\xB5"
        "F",
-       true, QuantityKind::Capacitance, 'U'},
+       true, QuantityKind::kCapacitance, 'U'},
       {"\xCE\xBC"
        "f",
-       true, QuantityKind::Capacitance, 'U'},
-      {"mH", true, QuantityKind::Inductance, 'M'},
-      {"uH", true, QuantityKind::Inductance, 'U'},
-      {"\xC2\xB5H", true, QuantityKind::Inductance, 'U'},
-      {"kHz", true, QuantityKind::Frequency, 'K'},
-      {"KHZ", true, QuantityKind::Frequency, 'K'},
-      {"MHz", true, QuantityKind::Frequency, 'M'},
-      {"mhz", true, QuantityKind::Frequency, 'M'},
+       true, QuantityKind::kCapacitance, 'U'},
+      {"mH", true, QuantityKind::kInductance, 'M'},
+      {"uH", true, QuantityKind::kInductance, 'U'},
+      {"\xC2\xB5H", true, QuantityKind::kInductance, 'U'},
+      {"kHz", true, QuantityKind::kFrequency, 'K'},
+      {"KHZ", true, QuantityKind::kFrequency, 'K'},
+      {"MHz", true, QuantityKind::kFrequency, 'M'},
+      {"mhz", true, QuantityKind::kFrequency, 'M'},
       {"", false, {}, 0},
       {"F", false, {}, 0},
       {"H", false, {}, 0},
