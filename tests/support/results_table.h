@@ -1,6 +1,6 @@
 // One row of the fixed results table: a question put to the number code or to a whole
 // calculation, and the answer this build gives. tools/results_table.cpp writes the questions with
-// the answers of the build it runs on; tests/calc/results_table_test.cpp asks every question again
+// the answers of the build it runs on; tests/flow/results_table_test.cpp asks every question again
 // on the processor it runs on and expects the same answer.
 //
 // A row is KIND, QUESTION and ANSWER separated by tabs:
