@@ -49,6 +49,8 @@ export async function open(browser, { query = '', width = 1024, height = 720 } =
   const page = await browser.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
+  page.requests = [];
+  page.on('request', (request) => page.requests.push(request.url()));
   await page.setViewport({ width, height });
   await page.goto(pageUrl + query);
   await settled(page);

@@ -4,10 +4,11 @@
 // documented screens and messages.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { launch, open, press, row, screen, settled, type, view } from './harness.mjs';
+import { launch, open, pagePath, pageUrl, press, row, screen, settled, type, view } from './harness.mjs';
 
 const RESULT = '  El circuito resuena en 5032.9 KiloHerz';
 const PROMPT = 'Hit any key to return to system';
@@ -50,6 +51,8 @@ describe('worked results', () => {
     assert.ok(shown.rows.every((r) => r.trim() === ''));
     assert.match(await page.$eval('#status-text', (e) => e.textContent), /estado de salida 0\b/);
     assert.deepEqual(page.errors, []);
+    // Opened from disk, the page asked for nothing but itself (and the code embedded in it).
+    assert.deepEqual(page.requests.filter((url) => !url.startsWith('data:')), [pageUrl]);
     await page.close();
   });
 
@@ -219,6 +222,31 @@ test('the printer echo collects the printed text in a panel that saves it as UTF
     rmSync(downloads, { recursive: true, force: true });
   }
   await page.close();
+});
+
+test('served by a web server, the page fetches nothing else and works the same', async () => {
+  const requests = [];
+  const server = createServer((request, response) => {
+    requests.push(request.url);
+    if (request.url !== '/') {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(readFileSync(pagePath));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    const page = await browser.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await settled(page);
+    await type(page, ' 1P100\rU10\r');
+    assert.equal((await row(page, 14)).trimEnd(), RESULT);
+    // Only the page itself; the browser may also ask for the site's icon.
+    assert.deepEqual(requests.filter((url) => url !== '/favicon.ico'), ['/']);
+    await page.close();
+  } finally {
+    server.close();
+  }
 });
 
 test('NO87 from the address does not disturb the start', async () => {
