@@ -43,6 +43,8 @@ void StandardStreams::write_output(std::string_view bytes) {
 
 void StandardStreams::write_error(std::string_view bytes) {
   flush();
+  // A message that cannot be written to standard error has nowhere else to go; the exit status
+  // still tells the refusal.
   write_all(STDERR_FILENO, bytes);
 }
 
@@ -55,6 +57,7 @@ void StandardStreams::flush() {
 int StandardStreams::finish(int status) {
   flush();
   const auto fail = [](const char* stream, int error) {
+    // Unwritable standard error leaves only the status to tell it.
     write_all(STDERR_FILENO, std::string("sintoverda: ") + stream + ": " + std::strerror(error) + "\n");
     return 1;
   };

@@ -88,9 +88,14 @@ status=$?
 # Each answer is written when its line has been read, not when the input ends: a question, its
 # answer, then the next question, through one process.
 coproc asker { "${run[@]}" -t frequency - 2>&1; }
+# bash unsets asker and asker_PID as soon as the coprocess ends, which can be before they are
+# read below: keep copies.
+asker_pid=$asker_PID
+asker_in=${asker[1]}
+asker_out=${asker[0]}
 for question in "100pF 10uH" "470pF 2.2uH" "100pF 10uX"; do
-  echo "$question" >&"${asker[1]}"
-  if ! IFS= read -r -t 10 answer <&"${asker[0]}"; then
+  echo "$question" >&"$asker_in"
+  if ! IFS= read -r -t 10 answer <&"$asker_out"; then
     fail "no answer to '$question' before the input ended"
     break
   fi
@@ -100,8 +105,8 @@ for question in "100pF 10uH" "470pF 2.2uH" "100pF 10uX"; do
   *) [[ $answer == "sintoverda: line 3, '10uX': "* ]] || fail "refusal of '$question': '$answer'" ;;
   esac
 done
-exec {asker[1]}>&-
-wait "$asker_PID"
+exec {asker_in}>&-
+wait "$asker_pid"
 status=$?
 [[ $status == 3 ]] || fail "questions through a coprocess: status $status, not 3"
 
