@@ -191,6 +191,48 @@ describe('paste', () => {
   });
 });
 
+test('a paste is typed ahead as a burst: a batch that would overfill the line is refused whole', async () => {
+  const page = await open(browser);
+  await type(page, ' 1P');
+  const paste = (text) => page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+  }, text).then(() => settled(page));
+  await paste('7'.repeat(250));
+  const bells = await view(page, 'bells');
+  // Ten more would make 260 characters: the batch goes whole or not at all, with one bell.
+  await paste('8'.repeat(10));
+  assert.equal(await view(page, 'bells'), bells + 1);
+  // The entry's rows, 7 to 11: 61 characters on the first, 80 on each further one.
+  const entry = async () => (await screen(page)).rows.slice(6, 11).join('');
+  const count = (text, ch) => text.split(ch).length - 1;
+  assert.equal(count(await entry(), '7'), 250);
+  assert.equal(count(await entry(), '8'), 0);
+  // Typed one at a time, five of them still fit.
+  await type(page, '99999999');
+  assert.equal(count(await entry(), '9'), 5);
+  assert.equal(await view(page, 'bells'), bells + 4);
+  await page.close();
+});
+
+test('the keys the page acts on are not also the browser\'s', async () => {
+  const page = await open(browser);
+  await type(page, ' 1P');
+  await page.evaluate(() => {
+    window.prevented = [];
+    addEventListener('keydown', (e) => window.prevented.push(`${e.code}:${e.defaultPrevented}`));
+  });
+  for (const key of ['F1', 'Tab', 'Backspace', 'Space', 'Control+KeyL', 'Alt+KeyF', 'ArrowDown', 'F12',
+                     'Control+Shift+KeyV']) {
+    await press(page, key);
+  }
+  const prevented = (await page.evaluate(() => window.prevented)).filter((p) => !/^(Control|Alt|Shift)/.test(p));
+  assert.deepEqual(prevented, ['F1:true', 'Tab:true', 'Backspace:true', 'Space:true', 'KeyL:true', 'KeyF:true',
+                               'ArrowDown:true', 'F12:false', 'KeyV:false']);
+  await page.close();
+});
+
 test('the printer echo collects the printed text in a panel that saves it as UTF-8', async () => {
   const page = await open(browser);
   await type(page, ' ');
