@@ -1,15 +1,20 @@
-// Wires the program to the system. --help, --version, a usage error and the answers asked for
-// on the command line are given without touching the terminal, through the standard streams;
-// otherwise the terminal layer stands in for the display and the keyboard, and start_program
-// runs everything and returns the exit status.
+// Wires the program to the system. First the standard descriptors are made valid and the memory
+// kept for the way out is taken; without either the program refuses to start. --help, --version, a
+// usage error and the answers asked for on the command line are given without touching the
+// terminal, through the standard streams; otherwise the terminal layer stands in for the display
+// and the keyboard, and start_program runs everything and returns the exit status.
 #include <cstdio>
+#include <new>
 
+#include "console/memory_reserve.h"
 #include "console/start_program.h"
 #include "flow/command_line.h"
 #include "flow/one_shot.h"
 #include "flow/program_flow.h"
+#include "terminal/standard_descriptors.h"
 #include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
+#include "terminal/write_all.h"
 
 namespace {
 
@@ -38,9 +43,20 @@ int answer_without_screen(const flow::Request& request) {
   return streams.finish(lines.status());
 }
 
-}  // namespace
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
 
-int main(int argc, char** argv) {
+// A start-up stop before the console runs: its report on standard output, the reason on
+// standard error. Nothing is allocated, since memory may be what is missing.
+int refuse_to_start(std::uint16_t code, std::string_view reason) {
+  for (std::string_view piece : console::start_up_report(code)) terminal::write_all(kStandardOutput, piece);
+  for (std::string_view piece : {std::string_view("sintoverda: "), reason, std::string_view("\n")}) {
+    terminal::write_all(kStandardError, piece);
+  }
+  return console::exit_status(console::Stop{console::StopKind::kError, code, console::Site::kStartUp, 0});
+}
+
+int run(int argc, char** argv) {
   const flow::Request request = flow::read_command_line(argc, argv);
   switch (request.kind) {
     case flow::Request::Kind::kText: {
@@ -60,4 +76,22 @@ int main(int argc, char** argv) {
   console::Console c(term.display(), term.keys(), term.outside());
   const int status = console::start_program(c, flow::start);
   return term.finish(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!terminal::make_standard_descriptors_valid()) {
+    return refuse_to_start(console::kInitializationErrorCode,
+                           "a closed standard input, output or error cannot be opened on /dev/null");
+  }
+  if (!console::hold_memory_reserve())
+    return refuse_to_start(console::kOutOfMemoryCode, "not enough memory to start");
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Only before the console runs or after it has ended: start_program stops the run with
+    // "Out of memory" itself.
+    return refuse_to_start(console::kOutOfMemoryCode, "not enough memory to start");
+  }
 }

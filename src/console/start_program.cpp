@@ -54,7 +54,7 @@ void key_prompt(Console& c, const StartOptions& options) {
   c.display.show(c.screen, c.cursor, true);
 }
 
-int finish(Console& c, const Stop& stop, const StartOptions& options) {
+int report_and_end(Console& c, const Stop& stop, const StartOptions& options) {
   if (stop.kind == StopKind::kEnd || stop.kind == StopKind::kSignal) {
     c.outside.give_back();
     return exit_status(stop);
@@ -82,6 +82,17 @@ int finish(Console& c, const Stop& stop, const StartOptions& options) {
     if (stop.kind == StopKind::kBreak) c.outside.write_standard_output("\r\n");
   }
   return exit_status(stop);
+}
+
+int finish(Console& c, const Stop& stop, const StartOptions& options) {
+  try {
+    return report_and_end(c, stop, options);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out on the way out as well: the terminal is given back all the same, and the
+    // run ends as an out-of-memory stop, its report perhaps lost.
+    c.outside.give_back();
+    return exit_status(Stop{StopKind::kError, kOutOfMemoryError, Site::kStartUp, 0});
+  }
 }
 
 }  // namespace

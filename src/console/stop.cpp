@@ -78,18 +78,21 @@ std::string stop_report(const Stop& stop, int line) {
     case StopKind::kArithmeticSupport:
       return "\r\nrun-time error R6002\r\n- floating point not loaded\r\n";
     case StopKind::kError: {
+      if (stop.code >= kRequiresVersionCode) {
+        std::string report;
+        for (std::string_view piece : start_up_report(stop.code)) report += piece;
+        return report;
+      }
       std::string report = "\r\n";
       report += message_text(stop.code);
-      if (stop.code < kRequiresVersionCode) {
-        report += " in ";
-        report += "line ";
-        report += std::to_string(line);
-        report += " of ";
-        report += "module ";
-        report += kModuleName;
-        report += " at address ";
-        report += code_location(stop.site, line);
-      }
+      report += " in ";
+      report += "line ";
+      report += std::to_string(line);
+      report += " of ";
+      report += "module ";
+      report += kModuleName;
+      report += " at address ";
+      report += code_location(stop.site, line);
       report += "\r\n";
       return report;
     }
@@ -98,6 +101,10 @@ std::string stop_report(const Stop& stop, int line) {
       break;
   }
   return {};
+}
+
+std::array<std::string_view, 3> start_up_report(std::uint16_t code) {
+  return {"\r\n", message_text(code), "\r\n"};
 }
 
 int exit_status(const Stop& stop) {

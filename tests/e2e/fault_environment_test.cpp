@@ -1,6 +1,6 @@
 // The program in a hostile environment: piped input that a pause outlasts or that cannot be read
-// at all. Each run must end with the status its documented counterpart has and leave the terminal
-// as it found it.
+// at all, standard descriptors closed before it starts. Each run must end with the status its
+// documented counterpart has and leave the terminal as it found it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -81,6 +81,70 @@ TEST(UnreadableStandardInput, StopsWithDeviceIoErrorOnATerminal) {
   EXPECT_NE(row_with(s.view(), "Device I/O error in line "), 0) << s.view().dump();
   for (const std::string& problem : given_back_problems(s)) ADD_FAILURE() << problem;
 }
+
+// Standard descriptors closed before the program starts. Each closed one is opened on /dev/null
+// before anything else, so each case behaves as its counterpart with /dev/null in its place: no
+// descriptor of the program's own (the self-pipe, the terminal) takes the number.
+struct ClosedDescriptors {
+  std::string_view name;
+  bool on_terminal;
+  bool close_input, close_output, close_errors;
+  std::string_view keys;  // typed at the terminal once the title shows (when the input is open)
+  int status;
+};
+
+void PrintTo(const ClosedDescriptors& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const ClosedDescriptors kClosedDescriptors[] = {
+    // As < /dev/null: the input ends at the title.
+    {"input_without_a_terminal", false, true, false, false, "", 0},
+    {"all_three_without_a_terminal", false, true, true, true, "", 0},
+    {"input_on_a_terminal", true, true, false, false, "", 0},
+    // As > /dev/null: the screen on the controlling terminal, the report and NO87 into /dev/null.
+    {"output_on_a_terminal", true, false, true, false, " 1P1E39\r", 6},
+    {"errors_on_a_terminal", true, false, false, true, " s", 0},
+};
+
+class ClosedStandardDescriptors : public testing::TestWithParam<ClosedDescriptors> {};
+
+TEST_P(ClosedStandardDescriptors, BehaveAsIfOpenedOnDevNull) {
+  const ClosedDescriptors& c = GetParam();
+  // NO87 with a terminal sequence in it: written to standard output, it must never reach the
+  // terminal, as it would if the terminal had taken standard output's number.
+  const std::string kNo87 = "\x1b]0;NO87 TITLE\x07";
+  const auto close_them = [c] {
+    if (c.close_input) close(0);
+    if (c.close_output) close(1);
+    if (c.close_errors) close(2);
+  };
+  if (!c.on_terminal) {
+    PipedLaunch launch;
+    launch.environment = {{"NO87", kNo87}};
+    launch.in_child = close_them;
+    const PipedRun run = run_piped("", launch);
+    EXPECT_EQ(run.status, ExitStatus::of_code(c.status));
+    EXPECT_EQ(run.output, c.close_output ? "" : kNo87 + "\r\n");
+    return;
+  }
+  SessionOptions options = with_shell_screen();
+  options.environment = {{"NO87", kNo87}};
+  options.in_child = close_them;
+  PtySession s(options);
+  if (!c.keys.empty()) {
+    ASSERT_NO_FATAL_FAILURE(reach_title(s));
+    s.type(c.keys);
+  }
+  EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(c.status)) << s.view().dump();
+  EXPECT_EQ(s.transcript().find("NO87 TITLE"), std::string::npos) << escaped(s.transcript());
+  for (const std::string& problem : given_back_problems(s)) ADD_FAILURE() << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ClosedStandardDescriptors, testing::ValuesIn(kClosedDescriptors),
+                         [](const testing::TestParamInfo<ClosedDescriptors>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace e2e
