@@ -1,8 +1,8 @@
-// Wires the program to the system. First the standard descriptors are made valid and the memory
-// kept for the way out is taken; without either the program refuses to start. --help, --version, a
-// usage error and the answers asked for on the command line are given without touching the
-// terminal, through the standard streams; otherwise the terminal layer stands in for the display
-// and the keyboard, and start_program runs everything and returns the exit status.
+// Wires the program to the system. First the memory kept for the way out is taken; without it the
+// program refuses to start. --help, --version, a usage error and the answers asked for on the
+// command line are given without touching the terminal, through the standard streams; otherwise
+// the standard descriptors are made valid, the terminal layer stands in for the display and the
+// keyboard, and start_program runs everything and returns the exit status.
 #include <cstdio>
 #include <new>
 
@@ -47,13 +47,36 @@ constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
 // A start-up stop before the console runs: its report on standard output, the reason on
-// standard error. Nothing is allocated, since memory may be what is missing.
+// standard error. Nothing is allocated, since memory may be what is missing; a report that cannot
+// be written is lost, as every report is.
 int refuse_to_start(std::uint16_t code, std::string_view reason) {
-  for (std::string_view piece : console::start_up_report(code)) terminal::write_all(kStandardOutput, piece);
+  for (std::string_view piece : console::start_up_report(code))
+    (void)terminal::write_all(kStandardOutput, piece);
   for (std::string_view piece : {std::string_view("sintoverda: "), reason, std::string_view("\n")}) {
-    terminal::write_all(kStandardError, piece);
+    (void)terminal::write_all(kStandardError, piece);
   }
   return console::exit_status(console::Stop{console::StopKind::kError, code, console::Site::kStartUp, 0});
+}
+
+// The screen. The standard descriptors are made valid before the terminal layer opens anything.
+int run_on_screen() {
+  if (!terminal::make_standard_descriptors_valid()) {
+    return refuse_to_start(console::kInitializationErrorCode,
+                           "a closed standard input, output or error cannot be opened on /dev/null");
+  }
+  try {
+    terminal::Terminal term;
+    if (const std::optional<terminal::Refusal>& refusal = term.refusal()) {
+      return refuse_to_start(refusal->code, refusal->reason);
+    }
+    console::Console c(term.display(), term.keys(), term.outside());
+    const int status = console::start_program(c, flow::start);
+    return term.finish(status);
+  } catch (const std::bad_alloc&) {
+    // Only before the console runs: start_program stops the run with "Out of memory" itself.
+    // The terminal was not taken, or its destructor has given it back.
+    return refuse_to_start(console::kOutOfMemoryCode, "not enough memory to start");
+  }
 }
 
 int run(int argc, char** argv) {
@@ -72,26 +95,19 @@ int run(int argc, char** argv) {
     case flow::Request::Kind::kScreen:
       break;
   }
-  terminal::Terminal term;
-  console::Console c(term.display(), term.keys(), term.outside());
-  const int status = console::start_program(c, flow::start);
-  return term.finish(status);
+  return run_on_screen();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!terminal::make_standard_descriptors_valid()) {
-    return refuse_to_start(console::kInitializationErrorCode,
-                           "a closed standard input, output or error cannot be opened on /dev/null");
-  }
   if (!console::hold_memory_reserve())
     return refuse_to_start(console::kOutOfMemoryCode, "not enough memory to start");
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
-    // Only before the console runs or after it has ended: start_program stops the run with
-    // "Out of memory" itself.
-    return refuse_to_start(console::kOutOfMemoryCode, "not enough memory to start");
+    // On the command line, before any answer could be given.
+    (void)terminal::write_all(kStandardError, "sintoverda: not enough memory\n");
+    return 1;
   }
 }

@@ -16,20 +16,29 @@ termios raw_mode_of(const termios& found) {
   return raw;
 }
 
+termios no_echo_of(const termios& found) {
+  termios quiet = found;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  return quiet;
+}
+
 bool same_raw_fields(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
          a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
-bool enter_raw_mode(int fd, const termios& found) {
-  const termios raw = raw_mode_of(found);
-  while (tcsetattr(fd, TCSADRAIN, &raw) != 0) {
+bool apply_settings(int fd, const termios& wanted) {
+  while (tcsetattr(fd, TCSADRAIN, &wanted) != 0) {
     if (errno != EINTR) return false;
   }
   // tcsetattr succeeds when any one change took, so the result is read back.
   termios now{};
   if (tcgetattr(fd, &now) != 0) return false;
-  return same_raw_fields(now, raw);
+  return same_raw_fields(now, wanted);
+}
+
+bool enter_raw_mode(int fd, const termios& found) {
+  return apply_settings(fd, raw_mode_of(found));
 }
 
 }  // namespace terminal

@@ -40,6 +40,7 @@ constexpr std::size_t kResetRoom = 512;
 int g_pipe_write = -1;
 int g_pipe_read = -1;
 volatile sig_atomic_t g_signal_arrived = 0;
+volatile sig_atomic_t g_ending_arrived = 0;
 
 struct EmergencyRestore {
   volatile sig_atomic_t armed = 0;
@@ -57,6 +58,7 @@ std::terminate_handler g_previous_terminate = nullptr;
 void pipe_handler(int sig) {
   const int saved_errno = errno;
   const unsigned char byte = static_cast<unsigned char>(sig);
+  if (is_ending_signal(sig)) g_ending_arrived = 1;
   g_signal_arrived = 1;
   if (g_pipe_write >= 0) {
     [[maybe_unused]] const ssize_t n = ::write(g_pipe_write, &byte, 1);
@@ -158,6 +160,10 @@ int install_signal_pipe() {
 
 volatile sig_atomic_t* signal_arrived_flag() {
   return &g_signal_arrived;
+}
+
+bool ending_signal_arrived() {
+  return g_ending_arrived != 0;
 }
 
 void reinstall_stop_handler() {

@@ -33,6 +33,10 @@ int install_signal_pipe();
 // clears it before reading the pipe can skip the pipe while it stays clear.
 volatile sig_atomic_t* signal_arrived_flag();
 
+// True once an ending signal has reached its handler: the run is ending, so a write that waits
+// on a terminal that takes nothing may give up. Async-signal-safe.
+bool ending_signal_arrived();
+
 // Installs the handlers for SIGTSTP again (after a suspension reset it to the default).
 void reinstall_stop_handler();
 

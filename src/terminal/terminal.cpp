@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/stop.h"
 #include "terminal/raw_mode.h"
 #include "terminal/signals.h"
 #include "terminal/write_all.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 constexpr auto kQueryWait = std::chrono::milliseconds(200);
+// How long leaving waits for a terminal that does not read to take the bytes that give it back.
+constexpr auto kLeaveWait = std::chrono::seconds(1);
 
 // The modes that save what they replace: the alternate screen (with the user's cursor) and the
 // Alt setting's old value. Sent once per taking: twice, the second would save the program's own.
@@ -35,13 +38,6 @@ constexpr std::string_view kRepeatableModesLinux = "\x1b[?7l\x1b[?25l";
 constexpr std::string_view kStartUpQueries = "\x1bP$q q\x1b\\\x1b[?u\x1b[c";
 constexpr std::string_view kPushKeyboardFlags = "\x1b[>1u";
 constexpr std::string_view kPopKeyboardFlags = "\x1b[<u";
-
-// The terminal's own bytes: modes, frames, the give-back. A display that does not take them has
-// nobody to be told; the program goes on, and a terminal that has gone ends the run through the
-// keyboard instead (a hangup), so the result of the write is not needed.
-void send(int fd, std::string_view bytes) {
-  (void)write_all(fd, bytes);
-}
 
 bool locale_is_utf8() {
   // Only the codeset is asked for; the program's own locale stays "C".
@@ -59,22 +55,40 @@ bool locale_is_utf8() {
 }  // namespace
 
 Terminal::Terminal(TerminalOptions options) : options_(std::move(options)), printer_(options_.printer_path) {
+  try {
+    prepare();
+  } catch (const std::bad_alloc&) {
+    refusal_ = Refusal{console::kOutOfMemoryCode, "not enough memory to start"};
+  }
+  if (!refusal_) take();
+}
+
+Terminal::~Terminal() {
+  give_back();
+  if (own_write_fd_) ::close(write_fd_);
+  if (own_display_fd_) ::close(display_fd_);
+}
+
+void Terminal::prepare() {
+  // The self-pipe first: without it no signal could give the terminal back, so the program does
+  // not start; and no descriptor opened for the display may take the last two free.
+  const int signal_fd = options_.handle_signals ? install_signal_pipe() : -1;
+  if (options_.handle_signals && signal_fd < 0) {
+    refusal_ = Refusal{console::kInitializationErrorCode,
+                       std::string("cannot make the pipe its signals need: ") + std::strerror(errno)};
+    return;
+  }
+  if (options_.handle_signals) install_fatal_restore();
+
   input_is_terminal_ = isatty(options_.input_fd) == 1;
   output_is_terminal_ = isatty(options_.output_fd) == 1;
-  if (output_is_terminal_) {
-    display_fd_ = options_.output_fd;
-  } else if (options_.use_controlling_terminal) {
-    display_fd_ = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-    own_display_fd_ = display_fd_ >= 0;
-  }
   const char* term_env = std::getenv("TERM");
   const std::string term = options_.term ? *options_.term : (term_env != nullptr ? term_env : "");
   linux_console_ = term.rfind("linux", 0) == 0;
   render_options_.utf8 = options_.utf8 ? *options_.utf8 : locale_is_utf8();
   render_options_.linux_console = linux_console_;
+  choose_display(term);
 
-  const int signal_fd = options_.handle_signals ? install_signal_pipe() : -1;
-  if (options_.handle_signals) install_fatal_restore();
   TtyKeysOptions key_options;
   key_options.input_fd = options_.input_fd;
   key_options.input_is_terminal = input_is_terminal_;
@@ -85,26 +99,65 @@ Terminal::Terminal(TerminalOptions options) : options_(std::move(options)), prin
   keys_ = std::make_unique<TtyKeys>(std::move(key_options));
   keys_->set_hooks(this);
 
+  settings_fd_ = input_is_terminal_ ? options_.input_fd : display_fd_;
   termios found{};
-  if (input_is_terminal_ && tcgetattr(options_.input_fd, &found) == 0) {
-    saved_ = found;
-    enter_raw_mode(options_.input_fd, found);
-  }
-  arm_restore();
+  if (settings_fd_ >= 0 && tcgetattr(settings_fd_, &found) == 0) saved_ = found;
+  reset_ = display_fd_ >= 0 ? reset_bytes() : std::string();
   if (display_fd_ >= 0) {
     // Replies come back on the keyboard, so the queries go out only when it is the same terminal.
-    const bool ask = input_is_terminal_ && !linux_console_;
-    std::string bytes(ask ? kStartUpQueries : "");
-    bytes += start_up_modes();
-    send(display_fd_, bytes);
-    if (ask) query_terminal();
-    size_ = read_terminal_size(display_fd_);
+    if (input_is_terminal_ && !linux_console_) start_bytes_ = kStartUpQueries;
+    start_bytes_ += start_up_modes();
   }
 }
 
-Terminal::~Terminal() {
-  give_back();
-  if (own_display_fd_) ::close(display_fd_);
+// The display: standard output when it is a terminal, else the controlling terminal; none when
+// the terminal cannot show a screen. Its writes go through a description opened without
+// blocking, where one can be had: the shell's own keeps its flags.
+void Terminal::choose_display(const std::string& term) {
+  if (output_is_terminal_) {
+    display_fd_ = options_.output_fd;
+  } else if (options_.use_controlling_terminal) {
+    display_fd_ = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    own_display_fd_ = display_fd_ >= 0;
+  }
+  if (display_fd_ < 0) return;
+  if (term.empty() || term == "dumb") {
+    const std::string message =
+        "sintoverda: this terminal (TERM=" + (term.empty() ? std::string("<unset>") : term) +
+        ") cannot show the screen; the program runs without it\n";
+    (void)write_all(STDERR_FILENO, message);  // a notice: nothing to do if it cannot be written
+    if (own_display_fd_) ::close(display_fd_);
+    own_display_fd_ = false;
+    display_fd_ = -1;
+    output_is_terminal_ = false;
+    return;
+  }
+  write_fd_ = display_fd_;
+  const char* name = own_display_fd_ ? nullptr : ttyname(display_fd_);
+  const int twin = name != nullptr ? ::open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK) : -1;
+  if (twin >= 0) {
+    write_fd_ = twin;
+    own_write_fd_ = true;
+  } else if (own_display_fd_) {
+    const int flags = fcntl(display_fd_, F_GETFL);
+    if (flags >= 0) fcntl(display_fd_, F_SETFL, flags | O_NONBLOCK);
+  }
+}
+
+// Takes the terminal with what prepare made: nothing here allocates, so nothing fails halfway.
+void Terminal::take() {
+  hold_ = Hold::kInForce;
+  if (saved_) apply_settings(settings_fd_, our_settings(*saved_));
+  arm_restore();
+  if (display_fd_ < 0) return;
+  send(start_bytes_);
+  if (input_is_terminal_ && !linux_console_) query_terminal();
+  size_ = read_terminal_size(display_fd_);
+}
+
+// Raw mode for the keyboard; no echo for a display whose keys come from elsewhere.
+termios Terminal::our_settings(const termios& found) const {
+  return input_is_terminal_ ? raw_mode_of(found) : no_echo_of(found);
 }
 
 int Terminal::finish(int status) {
@@ -142,9 +195,24 @@ std::string Terminal::reset_bytes() const {
   return bytes;
 }
 
+void Terminal::refresh_reset() {
+  reset_ = display_fd_ >= 0 ? reset_bytes() : std::string();
+  arm_restore();
+}
+
+// A fault's handler writes through the description that does not block, so it cannot hang there.
 void Terminal::arm_restore() const {
-  arm_emergency_restore(display_fd_, display_fd_ >= 0 ? reset_bytes() : std::string(), options_.input_fd,
-                        saved_ ? &*saved_ : nullptr);
+  arm_emergency_restore(write_fd_, reset_, settings_fd_, saved_ ? &*saved_ : nullptr);
+}
+
+// Sends the terminal's own bytes: modes, frames. While the terminal takes nothing, this waits
+// until it does, or until an ending signal has come: the frame is then cut short, and the next one
+// is drawn whole. A display that fails has nobody to be told; the program goes on, and a terminal
+// that has gone ends the run through the keyboard instead (a hangup).
+void Terminal::send(std::string_view bytes) {
+  if (write_all_bounded(write_fd_, bytes, WriteLimits{std::nullopt, ending_signal_arrived}) != 0) {
+    shadow_.invalidate();
+  }
 }
 
 void Terminal::query_terminal() {
@@ -163,7 +231,7 @@ void Terminal::on_reply(const Decoded& reply) {
   switch (reply.kind) {
     case Decoded::Kind::kCursorShapeReply:
       cursor_shape_found_ = reply.value;
-      arm_restore();
+      refresh_reset();
       break;
     case Decoded::Kind::kKittyFlagsReply:
       kitty_supported_ = true;
@@ -171,9 +239,9 @@ void Terminal::on_reply(const Decoded& reply) {
     case Decoded::Kind::kDeviceAttributes:
       query_window_ = false;
       if (kitty_supported_ && in_force()) {
-        send(display_fd_, kPushKeyboardFlags);
+        send(kPushKeyboardFlags);
         kitty_pushed_ = true;
-        arm_restore();
+        refresh_reset();
       }
       break;
     case Decoded::Kind::kEvent:
@@ -182,12 +250,16 @@ void Terminal::on_reply(const Decoded& reply) {
 }
 
 // Gives the terminal back as found, if it is in force; the caller says what the hold becomes.
+// Nothing here allocates. A terminal that does not read gets its reset bytes for kLeaveWait at
+// most: leaving must not wait for ever.
 void Terminal::leave() {
   if (!in_force()) return;
   disarm_emergency_restore();
-  if (display_fd_ >= 0) send(display_fd_, reset_bytes());
+  // As for send: nobody to tell of a failure, and the settings go back all the same.
+  if (display_fd_ >= 0)
+    (void)write_all_bounded(write_fd_, reset_, WriteLimits{Clock::now() + kLeaveWait, nullptr});
   if (saved_) {
-    while (tcsetattr(options_.input_fd, TCSAFLUSH, &*saved_) != 0 && errno == EINTR) {
+    while (tcsetattr(settings_fd_, TCSAFLUSH, &*saved_) != 0 && errno == EINTR) {
     }
   }
 }
@@ -248,31 +320,31 @@ void Terminal::resume(Hold after) {
     return;
   }
   const bool given_back = hold_ == Hold::kSuspended;
-  take_keyboard_again();
+  take_settings_again();
   if (display_fd_ >= 0) {
     if (given_back) {
-      send(display_fd_, start_up_modes());
+      send(start_up_modes());
       kitty_pushed_ = kitty_supported_;
     } else {
-      send(display_fd_, linux_console_ ? kRepeatableModesLinux : kRepeatableModes);
+      send(linux_console_ ? kRepeatableModesLinux : kRepeatableModes);
     }
     size_ = read_terminal_size(display_fd_);
   }
   hold_ = after;
-  arm_restore();
+  refresh_reset();
   keys_->set_input_enabled(true);
   repaint();
 }
 
-// Raw mode again on the keyboard terminal. The user may have changed its settings while the
-// program was stopped: those become the ones to give back. Still in raw mode (stopped without a
-// chance to give it back) means the settings saved before hold.
-void Terminal::take_keyboard_again() {
-  if (!input_is_terminal_) return;
+// The run's settings again on the terminal whose settings it changes. The user may have changed
+// them while the program was stopped: those become the ones to give back. Still in the run's
+// settings (stopped without a chance to give them back) means the ones saved before hold.
+void Terminal::take_settings_again() {
+  if (settings_fd_ < 0) return;
   termios found{};
-  if (tcgetattr(options_.input_fd, &found) != 0) return;
-  if (!saved_ || !same_raw_fields(found, raw_mode_of(*saved_))) saved_ = found;
-  enter_raw_mode(options_.input_fd, *saved_);
+  if (tcgetattr(settings_fd_, &found) != 0) return;
+  if (!saved_ || !same_raw_fields(found, our_settings(*saved_))) saved_ = found;
+  apply_settings(settings_fd_, our_settings(*saved_));
 }
 
 void Terminal::repaint() {
@@ -315,7 +387,7 @@ void Terminal::render_now() {
   const std::string bytes = render_frame(*last_screen_, last_cursor_, size_.rows, size_.columns,
                                          bell_pending_, render_options_, shadow_);
   bell_pending_ = false;
-  if (!bytes.empty()) send(display_fd_, bytes);
+  if (!bytes.empty()) send(bytes);
 }
 
 // While the window is too small, only the notice shows: a key would act unseen (leave the title,

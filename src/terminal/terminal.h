@@ -1,6 +1,11 @@
 // The real terminal behind the console's three doors: it takes the terminal over in its
 // constructor (raw mode, alternate screen, application keypad, start-up queries, signal handling)
 // and gives it back exactly as found in give_back, finish or its destructor, whichever comes first.
+// Everything the taking needs is made first: a constructor that cannot make it (no descriptor for
+// the signal pipe, no memory) takes nothing and says why in refusal(). A terminal that cannot show
+// a screen (TERM unset, empty or dumb) gets a message and the run goes on without a display. No
+// write waits for ever on a terminal that does not read: an ending signal ends the wait, and the
+// give-back waits only a short while.
 //
 // A call cycle to know of: the console's KeySource::wait() (TtyKeys) calls back into this class
 // through KeyHooks while it waits. It may send a frame held back (flush_frame), repaint after a
@@ -10,6 +15,7 @@
 
 #include <termios.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +40,12 @@ struct TerminalOptions {
   std::function<Clock::time_point()> clock;
 };
 
+// Why the program cannot start: the start-up stop to report and a line for standard error.
+struct Refusal {
+  std::uint16_t code;
+  std::string reason;
+};
+
 class Terminal : private console::Display, private console::Outside, private KeyHooks {
  public:
   Terminal() : Terminal(TerminalOptions{}) {}
@@ -41,6 +53,10 @@ class Terminal : private console::Display, private console::Outside, private Key
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
+
+  // Set when the constructor took nothing and the program must not start; the doors below must
+  // not be used then.
+  const std::optional<Refusal>& refusal() const { return refusal_; }
 
   console::Display& display() { return *this; }
   console::KeySource& keys() { return *keys_; }
@@ -80,29 +96,44 @@ class Terminal : private console::Display, private console::Outside, private Key
   bool in_force() const { return hold_ == Hold::kInForce || hold_ == Hold::kInForceAgain; }
 
   Clock::time_point now() const { return options_.clock ? options_.clock() : Clock::now(); }
+  void prepare();  // everything the taking needs; changes nothing on the terminal
+  void choose_display(const std::string& term);
+  void take();  // allocates nothing
   std::string start_up_modes() const;
   std::string reset_bytes() const;
-  void arm_restore() const;
+  void refresh_reset();      // the reset bytes made again (they changed), then armed
+  void arm_restore() const;  // the emergency restore armed with the bytes kept ready
+  void send(std::string_view bytes);
+  termios our_settings(const termios& found) const;
   void query_terminal();
   void leave();
   void suspend();
   void resume(Hold after);
-  void take_keyboard_again();
+  void take_settings_again();
   void on_continue();
   bool in_foreground() const;
   void repaint();
   void render_now();
 
   TerminalOptions options_;
+  std::optional<Refusal> refusal_;
   bool input_is_terminal_ = false;
-  bool output_is_terminal_ = false;
+  bool output_is_terminal_ = false;  // and the screen is shown on it
   int display_fd_ = -1;
   bool own_display_fd_ = false;
+  int write_fd_ = -1;  // the display opened again without blocking, or display_fd_ itself
+  bool own_write_fd_ = false;
   bool linux_console_ = false;
   RenderOptions render_options_;
 
-  Hold hold_ = Hold::kInForce;
-  std::optional<termios> saved_;  // the keyboard terminal's settings as found, to give back
+  // Nothing is taken until the constructor's end.
+  Hold hold_ = Hold::kGivenBack;
+  // The terminal whose settings the run changes: the keyboard (raw mode), or, with the keys piped
+  // in, the display (no echo); -1 for neither. Its settings as found, to give back.
+  int settings_fd_ = -1;
+  std::optional<termios> saved_;
+  std::string reset_;        // the bytes that give the display back, kept ready
+  std::string start_bytes_;  // what the taking sends, made before it
 
   bool query_window_ = false;  // replies to the start-up queries are taken
   Clock::time_point query_deadline_{};

@@ -1,8 +1,14 @@
 // The program in a hostile environment: piped input that a pause outlasts or that cannot be read
-// at all, standard descriptors closed before it starts. Each run must end with the status its
-// documented counterpart has and leave the terminal as it found it.
+// at all, standard descriptors closed before it starts, a limit on descriptors, a terminal that
+// cannot show a screen, keys typed at a terminal whose keys are piped in, a terminal that stops
+// reading, and allocations that fail, one by one and under address-space limits. Each run must end
+// with the status its documented counterpart has, or refuse to start with status 1 before it
+// touches the terminal, and leave the terminal as it found it.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "fault_support.h"
 
@@ -145,6 +151,151 @@ INSTANTIATE_TEST_SUITE_P(Runs, ClosedStandardDescriptors, testing::ValuesIn(kClo
                          [](const testing::TestParamInfo<ClosedDescriptors>& info) {
                            return std::string(info.param.name);
                          });
+
+// Descriptors limited: the self-pipe the signals need takes two more than the standard three. Too
+// few, and the program refuses to start (status 1) before it touches the terminal: it could not
+// give the terminal back on a signal. Enough for the pipe, and it runs; the terminal is given back
+// on SIGTERM as always.
+struct DescriptorLimit {
+  std::string_view name;
+  rlim_t limit;
+  bool refused;
+};
+
+void PrintTo(const DescriptorLimit& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// (With three, not even the C library can be loaded: that is the system's refusal, not the
+// program's.)
+const DescriptorLimit kDescriptorLimits[] = {
+    {"four", 4, true},
+    {"five", 5, false},  // the pipe, and nothing besides
+    {"six", 6, false},
+};
+
+class DescriptorLimits : public testing::TestWithParam<DescriptorLimit> {};
+
+TEST_P(DescriptorLimits, RefuseBeforeTakingTheTerminalOrGiveItBack) {
+  const DescriptorLimit& c = GetParam();
+  SessionOptions options = with_shell_screen();
+  options.in_child = [limit = c.limit] {
+    // Only the standard three open, whatever the test runner left open without close-on-exec.
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    const rlimit files{limit, limit};
+    if (setrlimit(RLIMIT_NOFILE, &files) != 0) _exit(kChildSetupFailed);
+  };
+  PtySession s(options);
+  if (c.refused) {
+    EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(1));
+    // The refusal's report and reason, and nothing sent to the terminal besides.
+    EXPECT_NE(s.transcript().find("Error during run-time initialization"), std::string::npos)
+        << escaped(s.transcript());
+    EXPECT_NE(s.transcript().find("sintoverda: cannot make the pipe its signals need"), std::string::npos)
+        << escaped(s.transcript());
+    EXPECT_EQ(s.transcript().find('\x1b'), std::string::npos) << escaped(s.transcript());
+  } else {
+    ASSERT_NO_FATAL_FAILURE(reach_menu(s));
+    s.signal(SIGTERM);
+    expect_ended_and_given_back(s, ExitStatus::of_signal(SIGTERM));
+  }
+  for (const std::string& problem : given_back_problems(s)) ADD_FAILURE() << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, DescriptorLimits, testing::ValuesIn(kDescriptorLimits),
+                         [](const testing::TestParamInfo<DescriptorLimit>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A terminal that cannot show a screen (TERM unset, empty or dumb): a message, no terminal
+// sequence at all, and the run goes on without a display, its keys still read from the terminal;
+// a stop's report is written to standard output as without a display, with no key prompt.
+struct DumbTerminal {
+  std::string_view name;
+  std::optional<std::string> term;
+  std::string_view keys;
+  int status;
+  std::string_view shown;  // a text the terminal must show
+};
+
+void PrintTo(const DumbTerminal& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const DumbTerminal kDumbTerminals[] = {
+    {"dumb_leaving", "dumb", " s", 0, "this terminal (TERM=dumb) cannot show the screen"},
+    {"unset_leaving", std::nullopt, " s", 0, "cannot show the screen"},
+    {"empty_leaving", "", " s", 0, "cannot show the screen"},
+    {"dumb_overflow", "dumb", " 1P1E39\r", 6, "Overflow in line 1042 of module SINTO"},
+};
+
+class TerminalWithoutAScreen : public testing::TestWithParam<DumbTerminal> {};
+
+TEST_P(TerminalWithoutAScreen, RunsWithoutADisplay) {
+  const DumbTerminal& c = GetParam();
+  SessionOptions options = with_shell_screen();
+  options.environment = {{"TERM", c.term}};
+  PtySession s(options);
+  ASSERT_TRUE(s.wait_until([](const TerminalView& v) { return row_with(v, "cannot show the screen") != 0; }))
+      << escaped(s.transcript());
+  s.type(c.keys);
+  EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(c.status)) << escaped(s.transcript());
+  EXPECT_NE(s.transcript().find(c.shown), std::string::npos) << escaped(s.transcript());
+  EXPECT_EQ(s.transcript().find('\x1b'), std::string::npos) << escaped(s.transcript());
+  EXPECT_EQ(s.transcript().find(kKeyPrompt), std::string::npos) << escaped(s.transcript());
+  const std::optional<TerminalModes> now = s.modes_now();
+  ASSERT_TRUE(now.has_value());
+  EXPECT_EQ(*now, s.modes_before());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalWithoutAScreen, testing::ValuesIn(kDumbTerminals),
+                         [](const testing::TestParamInfo<DumbTerminal>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Keys piped in, the screen on the terminal: what is typed at the terminal is not echoed into the
+// screen while the program owns it, and the terminal's settings come back as they were.
+TEST(KeysPipedScreenOnTheTerminal, WhatIsTypedThereIsNotEchoed) {
+  SessionOptions options = with_shell_screen();
+  options.piped_input = true;
+  PtySession s(options);
+  ASSERT_NO_FATAL_FAILURE(reach_title(s));
+  s.type("hello\x1b[31m");
+  s.settle(200ms);
+  EXPECT_EQ(s.transcript().find("hello"), std::string::npos) << escaped(s.transcript());
+  EXPECT_EQ(row_with(s.view(), "hello"), 0) << s.view().dump();
+  s.feed_input(" s");
+  s.end_input();
+  expect_ended_and_given_back(s, ExitStatus::of_code(0));
+}
+
+// A terminal that has stopped reading what the program writes: the program blocks writing its
+// frames. SIGTERM must still end it, with its settings given back, and without waiting for the
+// terminal to read again: nothing reads the terminal until the program has ended.
+TEST(TerminalThatDoesNotRead, SigtermEndsTheRunWithoutWaitingForIt) {
+  PtySession s;
+  ASSERT_NO_FATAL_FAILURE(reach_menu(s));
+  // From here on nothing is read. Every size change repaints the whole screen, until the
+  // terminal's buffer is full and the program's writes wait.
+  for (int i = 0; i < 300; ++i) {
+    s.resize(i % 2 == 0 ? 26 : 25, 80);
+    s.signal(SIGWINCH);
+    std::this_thread::sleep_for(1ms);
+  }
+  s.signal(SIGTERM);
+  const pid_t pid = s.pid();
+  const auto end = std::chrono::steady_clock::now() + kWait;
+  char state = sample_process(pid).state;
+  while (state != 'Z' && state != 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(5ms);
+    state = sample_process(pid).state;
+  }
+  EXPECT_EQ(state, 'Z') << "still running while its terminal does not read";
+  EXPECT_EQ(s.wait_exit(), ExitStatus::of_signal(SIGTERM));
+  const std::optional<TerminalModes> now = s.modes_now();
+  ASSERT_TRUE(now.has_value());
+  EXPECT_EQ(*now, s.modes_before());
+}
 
 }  // namespace
 }  // namespace e2e
