@@ -50,12 +50,12 @@ constexpr int kStandardError = 2;
 // standard error. Nothing is allocated, since memory may be what is missing; a report that cannot
 // be written is lost, as every report is.
 int refuse_to_start(std::uint16_t code, std::string_view reason) {
-  for (std::string_view piece : console::start_up_report(code))
-    (void)terminal::write_all(kStandardOutput, piece);
+  const console::Stop stop{console::StopKind::kError, code, console::Site::kStartUp, 0};
+  (void)terminal::write_all(kStandardOutput, console::report_text(stop, 0).view());
   for (std::string_view piece : {std::string_view("sintoverda: "), reason, std::string_view("\n")}) {
     (void)terminal::write_all(kStandardError, piece);
   }
-  return console::exit_status(console::Stop{console::StopKind::kError, code, console::Site::kStartUp, 0});
+  return console::exit_status(stop);
 }
 
 // The screen. The standard descriptors are made valid before the terminal layer opens anything.

@@ -88,10 +88,12 @@ int finish(Console& c, const Stop& stop, const StartOptions& options) {
   try {
     return report_and_end(c, stop, options);
   } catch (const std::bad_alloc&) {
-    // Memory ran out on the way out as well: the terminal is given back all the same, and the
-    // run ends as an out-of-memory stop, its report perhaps lost.
+    // Memory ran out while the stop was reported: without the key prompt or another frame, the
+    // terminal is given back and the report, made without allocating, written where it stays.
     c.outside.give_back();
-    return exit_status(Stop{StopKind::kError, kOutOfMemoryError, Site::kStartUp, 0});
+    c.outside.write_standard_output(report_text(stop, c.line).view());
+    if (stop.kind == StopKind::kBreak) c.outside.write_standard_output("\r\n");
+    return exit_status(stop);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "console/stop.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 namespace console {
@@ -61,50 +63,63 @@ std::string_view message_text(std::uint16_t code) {
   return "Unprintable error";
 }
 
-std::string code_location(Site site, int line) {
-  // The code area is the failing operation's, the position in it the statement line's:
-  // distinct (site, line) pairs give distinct locations for every line 0-9999.
+// The code area is the failing operation's, the position in it the statement line's: distinct
+// (site, line) pairs give distinct locations for every line 0-9999.
+void write_location(char (&buffer)[16], Site site, int line) {
   const unsigned area = 0x1A20u + 0x40u * static_cast<unsigned>(site);
   const unsigned position = 0x0100u + 6u * static_cast<unsigned>(line);
-  char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%04X:%04X", area & 0xFFFFu, position & 0xFFFFu);
+}
+
+std::string code_location(Site site, int line) {
+  char buffer[16];
+  write_location(buffer, site, line);
   return buffer;
 }
 
 std::string stop_report(const Stop& stop, int line) {
+  return std::string(report_text(stop, line).view());
+}
+
+ReportText report_text(const Stop& stop, int line) {
+  ReportText text;
+  const auto append = [&text](std::string_view piece) {
+    const std::size_t n = std::min(piece.size(), text.bytes.size() - text.size);
+    std::copy_n(piece.data(), n, text.bytes.data() + text.size);
+    text.size += n;
+  };
   switch (stop.kind) {
     case StopKind::kBreak:
-      return "*Break*";
+      append("*Break*");
+      break;
     case StopKind::kArithmeticSupport:
-      return "\r\nrun-time error R6002\r\n- floating point not loaded\r\n";
+      append("\r\nrun-time error R6002\r\n- floating point not loaded\r\n");
+      break;
     case StopKind::kError: {
-      if (stop.code >= kRequiresVersionCode) {
-        std::string report;
-        for (std::string_view piece : start_up_report(stop.code)) report += piece;
-        return report;
+      append("\r\n");
+      append(message_text(stop.code));
+      if (stop.code < kRequiresVersionCode) {
+        char number[16];
+        const auto [end, error] = std::to_chars(std::begin(number), std::end(number), line);
+        char location[16];
+        write_location(location, stop.site, line);
+        append(" in ");
+        append("line ");
+        append(std::string_view(number, static_cast<std::size_t>(end - number)));
+        append(" of ");
+        append("module ");
+        append(kModuleName);
+        append(" at address ");
+        append(location);
       }
-      std::string report = "\r\n";
-      report += message_text(stop.code);
-      report += " in ";
-      report += "line ";
-      report += std::to_string(line);
-      report += " of ";
-      report += "module ";
-      report += kModuleName;
-      report += " at address ";
-      report += code_location(stop.site, line);
-      report += "\r\n";
-      return report;
+      append("\r\n");
+      break;
     }
     case StopKind::kEnd:
     case StopKind::kSignal:
       break;
   }
-  return {};
-}
-
-std::array<std::string_view, 3> start_up_report(std::uint16_t code) {
-  return {"\r\n", message_text(code), "\r\n"};
+  return text;
 }
 
 int exit_status(const Stop& stop) {

@@ -87,10 +87,13 @@ std::string code_location(Site site, int line);
 // " at address ", location, CR LF; a start-up stop: CR LF, message, CR LF; a break: "*Break*".
 std::string stop_report(const Stop& stop, int line);
 
-// The report of a start-up stop (a code from 0x9800 up) in pieces that need no allocation: a line
-// break, the message, a line break; stop_report gives the same bytes as one string. For a
-// refusal to start when memory may be what is missing.
-std::array<std::string_view, 3> start_up_report(std::uint16_t code);
+// The same bytes made without allocating, for where memory may be what is missing.
+struct ReportText {
+  std::array<char, 128> bytes{};  // every report fits
+  std::size_t size = 0;
+  std::string_view view() const { return {bytes.data(), size}; }
+};
+ReportText report_text(const Stop& stop, int line);
 
 // The exit status for a stop: 0 after a normal end, the error number after a run-time error,
 // 130 after a break, 1 after a start-up stop, 255 when the arithmetic support fails.

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 
 #include "fault_support.h"
 
@@ -295,6 +298,131 @@ TEST(TerminalThatDoesNotRead, SigtermEndsTheRunWithoutWaitingForIt) {
   const std::optional<TerminalModes> now = s.modes_now();
   ASSERT_TRUE(now.has_value());
   EXPECT_EQ(*now, s.modes_before());
+}
+
+// The two runs tried short of memory, each a whole calculation that leaves with status 0: the
+// keys piped in with the screen on the terminal, and the keys typed at the terminal (where a stop
+// waits for a key after its report).
+enum class Scenario { kPipedCalculation, kTypedCalculation };
+
+// What a run may end with when memory runs out: its own end (the failure came after its last
+// allocation, or where it only costs the locale), "Out of memory" (7), or a refusal to start (1).
+// 127 is the system's own loader failing to map the C library before the program exists.
+bool ends_as_out_of_memory_may(const ExitStatus& status, bool loader_may_fail) {
+  if (!status.exited) return false;
+  return status.code == 0 || status.code == 1 || status.code == 7 || (loader_may_fail && status.code == 127);
+}
+
+// Runs the scenario; what went wrong, or empty.
+std::string run_short_of_memory(SessionOptions options, Scenario scenario, bool loader_may_fail) {
+  options.terminal_before = with_shell_screen().terminal_before;
+  options.piped_input = scenario == Scenario::kPipedCalculation;
+  PtySession s(options);
+  // Where an "Out of memory" report was seen: on the screen above a key prompt, or written on
+  // standard output once the terminal was given back.
+  bool report_shown = false;
+  if (scenario == Scenario::kPipedCalculation) {
+    s.feed_input(" 1P100\rU10\rs");
+    s.end_input();
+  } else {
+    // Typed once the terminal is in the program's modes, unless a stop came first (a refusal
+    // ends the output at once).
+    const auto prompt = [](const TerminalView& v) { return row_with(v, kKeyPrompt) != 0; };
+    s.wait_until([&](const TerminalView& v) { return prompt(v) || row_with(v, "Continuar < SPC >") != 0; });
+    if (!prompt(s.view())) s.type(" 1P100\rU10\rs");
+    // A stop waits for a key after its prompt; a run that leaves ends its output instead.
+    if (s.wait_until(prompt)) {
+      report_shown = row_with(s.view(), "Out of memory in line ") != 0;
+      // Keys typed during the prompt's short pause are thrown away: a key now and then until one
+      // ends the wait.
+      for (int i = 0; i < 100 && s.running(); ++i) {
+        s.type("x");
+        s.settle(50ms);
+      }
+    }
+  }
+  const ExitStatus status = s.wait_exit();
+  report_shown = report_shown || s.transcript().find("Out of memory") != std::string::npos;
+  std::ostringstream problems;
+  if (!ends_as_out_of_memory_may(status, loader_may_fail)) problems << "ended with " << status << "; ";
+  if (status == ExitStatus::of_code(7) && !report_shown) problems << "status 7 without its report; ";
+  for (const std::string& problem : given_back_problems(s)) problems << problem << "; ";
+  return problems.str();
+}
+
+// Allocations made to fail on purpose, at every allocation a run makes: each one alone, and each
+// one with every one after it (memory gone for good). Never a crash or std::terminate, and the
+// terminal always given back.
+TEST(AllocationFailures, EachIsAnOutOfMemoryStopOrARefusalWithTheTerminalGivenBack) {
+#ifndef SINTOVERDA_ALLOCATION_SHIM
+  GTEST_SKIP() << "built with the sanitizers, whose allocator cannot be replaced";
+#else
+  char count_path[] = "/tmp/allocation_count_XXXXXX";
+  const int count_fd = mkstemp(count_path);
+  ASSERT_GE(count_fd, 0);
+  close(count_fd);
+  const auto options_for = [&](long fail_at, bool all_after) {
+    SessionOptions options;
+    options.environment = {{"LD_PRELOAD", SINTOVERDA_ALLOCATION_SHIM},
+                           {"SINTOVERDA_ALLOCATION_COUNT", std::string(count_path)},
+                           {"SINTOVERDA_FAIL_ALLOCATION", std::to_string(fail_at)},
+                           {"SINTOVERDA_FAIL_ALLOCATION_MODE", all_after ? "all" : "once"}};
+    return options;
+  };
+  int failures = 0;
+  int runs = 0;
+  for (const Scenario scenario : {Scenario::kPipedCalculation, Scenario::kTypedCalculation}) {
+    SCOPED_TRACE(scenario == Scenario::kPipedCalculation ? "keys piped" : "keys typed");
+    EXPECT_EQ(run_short_of_memory(options_for(0, false), scenario, false), "");
+    std::ifstream count_file(count_path);
+    long allocations = 0;
+    count_file >> allocations;
+    if (allocations == 0) GTEST_SKIP() << "the program does not load preloaded libraries (a static build?)";
+    for (const bool all_after : {false, true}) {
+      for (long n = 1; n <= allocations + 1; ++n) {
+        ++runs;
+        const std::string problems = run_short_of_memory(options_for(n, all_after), scenario, false);
+        if (problems.empty()) continue;
+        if (++failures <= 10) {
+          ADD_FAILURE() << "allocation " << n << " of " << allocations
+                        << (all_after ? " and every later one" : "") << " failing: " << problems;
+        }
+      }
+    }
+    std::cout << "allocation failures: " << allocations << " allocations, each failed alone and for good\n";
+  }
+  std::remove(count_path);
+  EXPECT_EQ(failures, 0) << "of " << runs << " runs";
+#endif
+}
+
+// Address-space limits from too small to load the program at all up to enough for a whole run,
+// a step of 64 KiB at a time: each run ends as running out of memory may end it.
+TEST(AddressSpaceLimits, EachEndsAsRunningOutOfMemoryMayWithTheTerminalGivenBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
+#else
+  if (program_command().size() > 1)
+    GTEST_SKIP() << "run through a launcher, whose own memory the limit would bound";
+  constexpr rlim_t kStep = 64 * 1024;
+  int failures = 0;
+  int completed = 0;
+  for (rlim_t limit = 16 * kStep; limit <= 256 * kStep; limit += kStep) {
+    SessionOptions options;
+    options.in_child = [limit] {
+      const rlimit space{limit, limit};
+      if (setrlimit(RLIMIT_AS, &space) != 0) _exit(kChildSetupFailed);
+    };
+    const std::string problems = run_short_of_memory(options, Scenario::kPipedCalculation, true);
+    if (problems.empty()) {
+      ++completed;
+      continue;
+    }
+    if (++failures <= 10) ADD_FAILURE() << "address space " << limit / 1024 << " KiB: " << problems;
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_GT(completed, 0);
+#endif
 }
 
 }  // namespace
