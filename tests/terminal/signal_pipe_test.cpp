@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -68,9 +69,35 @@ TEST(SignalPipe, ExactlyTheSignalsThatWouldEndTheProcessAreEndings) {
   }
 }
 
+volatile sig_atomic_t g_probe_arrived = 0;
+
+// Whether this process receives the signal at all, probed with a handler of its own that is then
+// put back: qemu-user accepts a handler for the last two real-time signals but keeps them for
+// itself and never delivers them.
+bool deliverable(int sig) {
+  struct sigaction probe {};
+  probe.sa_handler = [](int) { g_probe_arrived = 1; };
+  sigemptyset(&probe.sa_mask);
+  struct sigaction before {};
+  if (sigaction(sig, &probe, &before) != 0) return false;
+  g_probe_arrived = 0;
+  raise(sig);
+  sigaction(sig, &before, nullptr);
+  return g_probe_arrived != 0;
+}
+
 // Each ending raised at the process arrives as its own byte instead of ending it; one that was
-// ignored when the handlers were installed stays ignored and writes nothing.
+// ignored when the handlers were installed stays ignored and writes nothing. Signals that cannot
+// reach the process here are left out, and named.
 TEST(SignalPipe, EveryEndingIsCaughtUnlessItWasIgnored) {
+  std::set<int> endings;
+  for (int sig : expected_endings()) {
+    if (deliverable(sig)) {
+      endings.insert(sig);
+    } else {
+      std::printf("signal %d (%s) never reaches a process here: left out\n", sig, strsignal(sig));
+    }
+  }
   const int kIgnored = SIGPROF;
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -81,7 +108,7 @@ TEST(SignalPipe, EveryEndingIsCaughtUnlessItWasIgnored) {
   unsigned char buffer[256];
   while (::read(fd, buffer, sizeof buffer) > 0) {
   }
-  for (int sig : expected_endings()) {
+  for (int sig : endings) {
     SCOPED_TRACE(strsignal(sig));
     raise(sig);
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
