@@ -18,6 +18,13 @@
 namespace e2e {
 namespace {
 
+// The allocator that fails on purpose, preloaded into the program; not with the sanitizers.
+#ifdef SINTOVERDA_ALLOCATION_SHIM
+constexpr const char* kAllocationShim = SINTOVERDA_ALLOCATION_SHIM;
+#else
+constexpr const char* kAllocationShim = nullptr;
+#endif
+
 // Standard input replaced by a directory: every read of it fails with EISDIR.
 void directory_as_input() {
   const int fd = ::open("/", O_RDONLY | O_DIRECTORY);
@@ -354,16 +361,15 @@ std::string run_short_of_memory(SessionOptions options, Scenario scenario, bool 
 // one with every one after it (memory gone for good). Never a crash or std::terminate, and the
 // terminal always given back.
 TEST(AllocationFailures, EachIsAnOutOfMemoryStopOrARefusalWithTheTerminalGivenBack) {
-#ifndef SINTOVERDA_ALLOCATION_SHIM
-  GTEST_SKIP() << "built with the sanitizers, whose allocator cannot be replaced";
-#else
+  if (kAllocationShim == nullptr)
+    GTEST_SKIP() << "built with the sanitizers, whose allocator cannot be replaced";
   char count_path[] = "/tmp/allocation_count_XXXXXX";
   const int count_fd = mkstemp(count_path);
   ASSERT_GE(count_fd, 0);
   close(count_fd);
   const auto options_for = [&](long fail_at, bool all_after) {
     SessionOptions options;
-    options.environment = {{"LD_PRELOAD", SINTOVERDA_ALLOCATION_SHIM},
+    options.environment = {{"LD_PRELOAD", std::string(kAllocationShim)},
                            {"SINTOVERDA_ALLOCATION_COUNT", std::string(count_path)},
                            {"SINTOVERDA_FAIL_ALLOCATION", std::to_string(fail_at)},
                            {"SINTOVERDA_FAIL_ALLOCATION_MODE", all_after ? "all" : "once"}};
@@ -393,15 +399,12 @@ TEST(AllocationFailures, EachIsAnOutOfMemoryStopOrARefusalWithTheTerminalGivenBa
   }
   std::remove(count_path);
   EXPECT_EQ(failures, 0) << "of " << runs << " runs";
-#endif
 }
 
 // Address-space limits from too small to load the program at all up to enough for a whole run,
 // a step of 64 KiB at a time: each run ends as running out of memory may end it.
 TEST(AddressSpaceLimits, EachEndsAsRunningOutOfMemoryMayWithTheTerminalGivenBack) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
-#else
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
   if (program_command().size() > 1)
     GTEST_SKIP() << "run through a launcher, whose own memory the limit would bound";
   constexpr rlim_t kStep = 64 * 1024;
@@ -422,7 +425,6 @@ TEST(AddressSpaceLimits, EachEndsAsRunningOutOfMemoryMayWithTheTerminalGivenBack
   }
   EXPECT_EQ(failures, 0);
   EXPECT_GT(completed, 0);
-#endif
 }
 
 }  // namespace

@@ -30,6 +30,14 @@ inline constexpr std::string_view kKeyPrompt = "Hit any key to return to system"
 // program was never started.
 inline constexpr int kChildSetupFailed = 125;
 
+// Built with AddressSanitizer: the program then needs more address space than any small limit
+// allows, and its allocator cannot be replaced.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kUnderAddressSanitizer = true;
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // What a Break request does in a waiting state.
 enum class BreakEffect {
   kStops,    // "*Break*", then the key prompt; the next key ends the run with status 130
