@@ -220,6 +220,12 @@ PtySession::PtySession(SessionOptions options)
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
+    // It never calls exec, so close-on-exec does not close what it inherited: every descriptor of
+    // the test's, the masters of other sessions among them, which would keep those terminals
+    // from hanging up when their sessions close them. Only its own pipe stays.
+    for (int fd = 3; fd < 1024; ++fd) {
+      if (fd != pid_pipe[1]) close(fd);
+    }
     int status = 0;
     while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
     }
