@@ -187,6 +187,7 @@ const DescriptorLimit kDescriptorLimits[] = {
 class DescriptorLimits : public testing::TestWithParam<DescriptorLimit> {};
 
 TEST_P(DescriptorLimits, RefuseBeforeTakingTheTerminalOrGiveItBack) {
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
   const DescriptorLimit& c = GetParam();
   SessionOptions options = with_shell_screen();
   options.in_child = [limit = c.limit] {

@@ -1,8 +1,14 @@
 // A monkey at the keyboard: hundreds of runs on a pseudo-terminal, each fed a bounded burst of
 // random keys (text, digits, unit letters, editing keys, escape sequences of every form a terminal
-// sends, the request chords, Ctrl-C, Esc, raw bytes), then ended by SIGTERM or a closed terminal
-// unless the keys ended it first. No run may crash, end with a status the program does not define,
-// hang, or leave the terminal other than it found it. Every run is reproducible from its seed.
+// sends, the request chords, Ctrl-C, Esc, raw bytes), then ended by an ending signal or a closed
+// terminal unless the keys ended it first. Some runs start in a hostile environment (few
+// descriptors, a limit on address space, a standard descriptor closed) or under a job-control
+// shell that stops and continues them between keys. No run may crash, end with a status the
+// program does not define, hang, or leave the terminal other than it found it. Every run is
+// reproducible from its seed.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -163,6 +169,76 @@ struct SessionResult {
   std::string problems;  // empty when the run behaved
 };
 
+// Where a session runs, drawn from its seed: most as a user would run it.
+struct Surroundings {
+  std::string name;                // for the failure message; empty: as a user would run it
+  std::function<void()> in_child;  // limits and closed descriptors, set just before the start
+  bool under_shell = false;        // stopped and continued between keys
+  // The program may refuse to start (status 1, the terminal untouched), the system may not even
+  // load it (127), and "Out of memory" (7) may stop it anywhere.
+  bool short_of_memory = false;
+};
+
+Surroundings draw_surroundings(std::mt19937& rng) {
+  Surroundings s;
+  switch (rng() % 16) {
+    case 0:
+      // Enough descriptors for the signal pipe and nothing besides: no display of its own to
+      // write without blocking, no printer. (The sanitizers' runtime needs some of its own.)
+      if (kUnderAddressSanitizer) break;
+      s.name = "5 descriptors";
+      s.in_child = [] {
+        for (int fd = 3; fd < 1024; ++fd) close(fd);
+        const rlimit files{5, 5};
+        setrlimit(RLIMIT_NOFILE, &files);
+      };
+      break;
+    case 1: {
+      // From too little to start up to enough for a whole run. AddressSanitizer needs more
+      // address space than any such limit: the session then runs without one.
+      const rlim_t limit = (2560 + rng() % 2048) * rlim_t{1024};
+      if (kUnderAddressSanitizer) break;
+      s.name = "address space " + std::to_string(limit / 1024) + " KiB";
+      s.in_child = [limit] {
+        const rlimit space{limit, limit};
+        setrlimit(RLIMIT_AS, &space);
+      };
+      s.short_of_memory = true;
+      break;
+    }
+    case 2:
+      s.name = "standard error closed";
+      s.in_child = [] { close(2); };
+      break;
+    case 3:
+    case 4:
+      s.name = "under a job-control shell";
+      s.under_shell = true;
+      break;
+    default:
+      break;
+  }
+  return s;
+}
+
+// Stops and continues the program as a user's shell would: a stop from the terminal's owner,
+// or one that nothing can catch, then a continue; or a lone continue.
+void stop_and_continue(PtySession& s, std::mt19937& rng, std::string& typed) {
+  const int first = std::array{SIGTSTP, SIGSTOP, 0}[rng() % 3];
+  if (first != 0) {
+    typed += "<" + signal_name(first) + ">";
+    s.signal(first);
+    eventually(
+        s, [&] { return s.stopped() || !s.running(); }, 2s);
+  }
+  typed += "<SIGCONT>";
+  s.signal(SIGCONT);
+  s.settle(5ms);
+}
+
+// Every ending signal ends a run the same way; these stand for the rest.
+constexpr int kEndingSignals[] = {SIGTERM, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGXCPU, SIGVTALRM};
+
 std::mutex g_spawn;  // one launch at a time: a fork in another thread would inherit the new terminal
 
 SessionResult run_session(std::uint32_t seed) {
@@ -171,23 +247,36 @@ SessionResult run_session(std::uint32_t seed) {
   std::string typed;
   const auto problem = [&](const std::string& what) { result.problems += "  " + what + "\n"; };
 
+  const Surroundings surroundings = draw_surroundings(rng);
+  SessionOptions options = with_shell_screen();
+  options.in_child = surroundings.in_child;
+  options.under_shell = surroundings.under_shell;
   std::unique_ptr<PtySession> session;
   {
     const std::lock_guard<std::mutex> lock(g_spawn);
-    session = std::make_unique<PtySession>(with_shell_screen());
+    session = std::make_unique<PtySession>(options);
   }
   PtySession& s = *session;
-  if (!s.wait_for_text(22, 3, "Continuar < SPC >")) problem("the title never showed");
+  if (!s.wait_for_text(22, 3, "Continuar < SPC >")) {
+    // Refused before it took the terminal: nothing of the program's own on it.
+    const ExitStatus early = s.running() ? ExitStatus{} : s.wait_exit();
+    const bool refused = surroundings.short_of_memory &&
+                         (early == ExitStatus::of_code(1) || early == ExitStatus::of_code(127)) &&
+                         s.transcript().find('\x1b') == std::string::npos;
+    if (!refused) problem("the title never showed");
+  }
 
   const int count = 1 + static_cast<int>(rng() % kMostKeys);
   for (int i = 0; i < count && s.running(); ++i) {
     std::string key = draw_key(rng);
-    // Now and then a request arrives as a signal instead of a key.
+    // Now and then a request arrives as a signal instead of a key, and under a shell the run is
+    // stopped and continued.
     if (rng() % 50 == 0) {
       const int sig = std::array{SIGINT, SIGUSR2, SIGWINCH}[rng() % 3];
       typed += "<" + signal_name(sig) + ">";
       s.signal(sig);
     }
+    if (surroundings.under_shell && rng() % 15 == 0) stop_and_continue(s, rng, typed);
     typed += key;
     s.type(key);
     ++result.keys;
@@ -201,26 +290,36 @@ SessionResult run_session(std::uint32_t seed) {
   s.settle(30ms);
 
   if (s.running()) result.ending = rng() % 2 == 0 ? Ending::kTerminated : Ending::kClosed;
+  const int ending_signal = kEndingSignals[rng() % std::size(kEndingSignals)];
   ExitStatus status;
   if (result.ending == Ending::kClosed) {
     s.close_terminal();
     status = s.wait_exit(3s);
   } else {
-    if (result.ending == Ending::kTerminated) s.signal(SIGTERM);
+    if (result.ending == Ending::kTerminated) {
+      typed += "<" + signal_name(ending_signal) + ">";
+      s.signal(ending_signal);
+    }
     status = s.wait_exit();
   }
 
   std::ostringstream shown;
   shown << status;
-  const bool by_ending = (result.ending == Ending::kTerminated && status == ExitStatus::of_signal(SIGTERM)) ||
-                         (result.ending == Ending::kClosed && status == ExitStatus::of_signal(SIGHUP));
+  const bool by_ending =
+      (result.ending == Ending::kTerminated && status == ExitStatus::of_signal(ending_signal)) ||
+      (result.ending == Ending::kClosed && status == ExitStatus::of_signal(SIGHUP));
+  const bool short_of_memory_end =
+      surroundings.short_of_memory && status.exited && (status.code == 1 || status.code == 127);
   if (status.timed_out) {
     problem(result.ending == Ending::kClosed ? "still running 3 s after its terminal was closed"
                                              : "still running at the deadline");
-  } else if (!by_ending && !(status.exited && defined_exit(status.code))) {
+  } else if (!by_ending && !short_of_memory_end && !(status.exited && defined_exit(status.code))) {
     problem("ended with " + shown.str());
   }
-  if (result.ending != Ending::kClosed && !status.timed_out) {
+  if (short_of_memory_end) {
+    // Refused (or not loaded) before the terminal was touched: it must be exactly as it was.
+    for (const std::string& what : given_back_problems(s)) problem(what);
+  } else if (result.ending != Ending::kClosed && !status.timed_out) {
     const std::string& out = s.transcript();
     // A key typed in the instant after the program ended by itself (perhaps just after the last
     // check that it still ran) reaches the terminal in its own modes again. Its line discipline
@@ -243,8 +342,9 @@ SessionResult run_session(std::uint32_t seed) {
     for (const std::string& what : given_back_problems(s, !flushed)) problem(what);
   }
   if (!result.problems.empty()) {
-    result.problems = "seed " + std::to_string(seed) + ", " + shown.str() + ", keys " + escaped(typed) +
-                      "\n" + result.problems;
+    result.problems = "seed " + std::to_string(seed) +
+                      (surroundings.name.empty() ? "" : ", " + surroundings.name) + ", " + shown.str() +
+                      ", keys " + escaped(typed) + "\n" + result.problems;
   }
   return result;
 }
