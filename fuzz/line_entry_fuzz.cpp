@@ -1,13 +1,16 @@
 // Fuzzes line entry with arbitrary key texts on a headless console. The input's first bytes set
-// the scene (piped or keyboard input, printer echo and its failure, where the entry starts, the
-// prompt); the rest are keys: a byte b != 0 is the one-character key b, and 0 s is the extended
-// key with scan code s, except 0 0 (a pause in typing), 0 1 (the pause request), 0 2 (Break) and
-// 0 4 (the printer-echo request).
+// the scene (piped or keyboard input, printer echo, its failure or a printer that makes every send
+// wait, where the entry starts, the prompt); the rest are keys: a byte b != 0 is the one-character
+// key b, and 0 s is the extended key with scan code s, except 0 0 (a pause in typing), 0 1 (the
+// pause request), 0 2 (Break), 0 4 (the printer-echo request), 0 6 (piped input that cannot be
+// read any more) and 0 7 (an ending signal, SIGTERM).
 // Checked: the line never passes 255 characters, the cursor stays within it, typed_ahead within
 // 16, the screen's logical and shown cursor stay on the screen, and the only stops are Break,
-// "Input past end of file", a printer failure or the end of the script.
+// "Input past end of file", "Device I/O error", a printer failure, the ending signal or the end of
+// the script.
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,6 +51,7 @@ struct Scene {
   bool echo = false;
   bool printer_fails = false;
   bool input_ends = false;
+  bool printer_waits = false;
   int row = 1;
   int column = 1;
   std::string prompt;
@@ -61,6 +65,7 @@ Scene scene_of(const std::uint8_t* data) {
   scene.echo = (data[0] & 2) != 0;
   scene.printer_fails = (data[0] & 4) != 0;
   scene.input_ends = (data[0] & 8) != 0;
+  scene.printer_waits = (data[0] & 16) != 0;
   scene.row = 1 + data[1] % console::kRows;
   scene.column = 1 + data[2] % console::kColumns;
   static const char* const kPrompts[] = {" ", "", "ab", "Entre el valor = "};
@@ -88,6 +93,12 @@ void play(testing_support::ScriptedKeys& keys, const std::uint8_t* data, std::si
       case 4:
         keys.event(KeyEvent::Kind::kPrinterEcho);
         break;
+      case 6:
+        keys.event(KeyEvent::Kind::kInputError);
+        break;
+      case 7:
+        keys.event(KeyEvent::Kind::kSignal, SIGTERM);
+        break;
       default:
         keys.extended(data[i]);
         break;
@@ -100,9 +111,10 @@ bool allowed_stop(const console::Stop& stop) {
     case console::StopKind::kBreak:
       return true;
     case console::StopKind::kSignal:
-      return stop.signal == testing_support::kScriptEnded;
+      return stop.signal == testing_support::kScriptEnded || stop.signal == SIGTERM;
     case console::StopKind::kError:
-      return stop.code == console::kInputPastEndOfFile || stop.code == console::kDeviceFault;
+      return stop.code == console::kInputPastEndOfFile || stop.code == console::kDeviceIoError ||
+             stop.code == console::kDeviceFault;
     default:
       return false;
   }
@@ -112,6 +124,8 @@ struct Host {
   explicit Host(const Scene& scene) {
     outside.stdin_terminal = !scene.piped;
     if (scene.printer_fails) outside.printer_errno = EIO;
+    // Every send waits once for the printer, with nothing arriving meanwhile.
+    outside.every_send_waits = scene.printer_waits;
     console::move_cursor(console, scene.row, std::min(scene.column, console::kColumns));
     if (scene.column > console::kColumns) console.screen.column = console::kColumns + 1;
     console.screen.printer_echo = scene.echo;

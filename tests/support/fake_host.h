@@ -114,8 +114,8 @@ class RecordingOutside : public console::Outside {
     if (printer_errno != 0) return printer_errno;
     kept.append(bytes);
     // A printer that makes the send wait: something arrives meanwhile, and the bytes are kept.
-    if (printer_waits > 0) {
-      --printer_waits;
+    if (printer_waits > 0 || (every_send_waits && !bytes.empty())) {
+      if (printer_waits > 0) --printer_waits;
       if (while_printer_waits) while_printer_waits();
       return EINTR;
     }
@@ -133,6 +133,7 @@ class RecordingOutside : public console::Outside {
   std::string kept;  // bytes of a send the printer made wait
   int printer_errno = 0;
   int printer_waits = 0;                      // sends that wait (EINTR) before the printer takes them
+  bool every_send_waits = false;              // each new send waits once
   std::function<void()> while_printer_waits;  // what arrives while one waits
   int give_backs = 0;
   bool stdin_terminal = true;
