@@ -259,7 +259,9 @@ SessionResult run_session(std::uint32_t seed) {
   PtySession& s = *session;
   if (!s.wait_for_text(22, 3, "Continuar < SPC >")) {
     // Refused before it took the terminal: nothing of the program's own on it.
-    const ExitStatus early = s.running() ? ExitStatus{} : s.wait_exit();
+    // Its output has ended, or the title is late: either way it must have ended by now. (A
+    // process can close its terminal on the way out a while before it can be reaped.)
+    const ExitStatus early = s.wait_exit(3s);
     const bool refused = surroundings.short_of_memory &&
                          (early == ExitStatus::of_code(1) || early == ExitStatus::of_code(127)) &&
                          s.transcript().find('\x1b') == std::string::npos;
