@@ -341,12 +341,7 @@ std::string run_short_of_memory(SessionOptions options, Scenario scenario, bool 
     // A stop waits for a key after its prompt; a run that leaves ends its output instead.
     if (s.wait_until(prompt)) {
       report_shown = row_with(s.view(), "Out of memory in line ") != 0;
-      // Keys typed during the prompt's short pause are thrown away: a key now and then until one
-      // ends the wait.
-      for (int i = 0; i < 100 && s.running(); ++i) {
-        s.type("x");
-        s.settle(50ms);
-      }
+      answer_key_prompt(s);
     }
   }
   const ExitStatus status = s.wait_exit();

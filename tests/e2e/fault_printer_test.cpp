@@ -117,8 +117,7 @@ TEST_P(PrinterNotTakingData, IsADeviceTimeoutAndSignalsAndBreakStillAct) {
           s.wait_until([](const TerminalView& v) { return row_with(v, kKeyPrompt) != 0; }, kReportWait))
           << s.view().dump();
       EXPECT_NE(row_with(s.view(), "Device timeout in line "), 0) << s.view().dump();
-      s.settle(400ms);  // keys typed during the prompt's short pause are thrown away
-      s.type("x");
+      answer_key_prompt(s);
       expect_ended_and_given_back(s, ExitStatus::of_code(24));
       break;
     case Meanwhile::kSigterm:
@@ -132,8 +131,7 @@ TEST_P(PrinterNotTakingData, IsADeviceTimeoutAndSignalsAndBreakStillAct) {
       ASSERT_TRUE(s.wait_until([](const TerminalView& v) { return row_with(v, kKeyPrompt) != 0; }, kWait))
           << s.view().dump();
       EXPECT_NE(row_with(s.view(), "*Break*"), 0) << s.view().dump();
-      s.settle(400ms);
-      s.type("x");
+      answer_key_prompt(s);
       expect_ended_and_given_back(s, ExitStatus::of_code(130));
       break;
   }

@@ -76,6 +76,21 @@ inline const std::vector<WaitingState>& waiting_states() {
   return states;
 }
 
+// Ends the key prompt's wait with a key. Keys typed during the prompt's short pause are thrown
+// away, and how long that pause lasts on a loaded machine is not known: a key now and then, until
+// the program starts giving the terminal back (a key after that would reach the terminal in its
+// own modes and be echoed), for at most five seconds.
+inline void answer_key_prompt(PtySession& s) {
+  for (int i = 0; i < 50 && s.running(); ++i) {
+    const std::size_t before = s.transcript().size();
+    s.type("x");
+    const bool taken = s.wait_until(
+        [&](const TerminalView&) { return s.transcript().find(kGiveBackTail, before) != std::string::npos; },
+        100ms);
+    if (taken) return;
+  }
+}
+
 // Failure messages name the state, not its address.
 inline void PrintTo(const WaitingState* state, std::ostream* out) {
   *out << state->name;
