@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <new>
 
 namespace {
@@ -13,8 +14,10 @@ TEST(MemoryReserve, AFailedAllocationGivesTheReserveUpAndStillThrows) {
 #else
   ASSERT_TRUE(console::hold_memory_reserve());
   ASSERT_NE(std::get_new_handler(), nullptr);
-  // No system has this much: operator new fails, calls the handler, which gives up the reserve.
-  const std::size_t impossible = std::size_t{1} << 62;
+  // Nearly the whole address space, on 32-bit processors as on 64-bit ones: operator new fails,
+  // calls the handler, which gives up the reserve. Volatile, so the compiler does not judge the
+  // constant size itself.
+  const volatile std::size_t impossible = std::numeric_limits<std::size_t>::max() - 4095;
   EXPECT_THROW(static_cast<void>(::operator new(impossible)), std::bad_alloc);
   EXPECT_EQ(std::get_new_handler(), nullptr);
   // A second failure throws at once, without the handler.
