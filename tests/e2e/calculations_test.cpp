@@ -159,9 +159,7 @@ TEST(ValueTooLarge, StopsWithTheReportNamingItsEntryLine) {
   ASSERT_TRUE(s.wait_for_text(9, 1, "Overflow in line 1042 of module SINTO    at address "))
       << s.view().dump();
   ASSERT_TRUE(s.wait_for_text(11, 1, "Hit any key to return to system")) << s.view().dump();
-  // Keys typed during the prompt's short pause are discarded; wait it out before answering.
-  s.settle(400ms);
-  s.type("x");
+  answer_key_prompt(s);
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(6));
   expect_given_back(s);
 }

@@ -4,15 +4,36 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pty_session.h"
 #include "screen_expect.h"
 
 namespace e2e {
+
+// The last bytes of every ending: the cursor shown again, then the user's own screen back.
+inline constexpr std::string_view kGiveBackTail = "\x1b[?25h\x1b[?1049l";
+inline constexpr char kKeyPrompt[] = "Hit any key to return to system";
+
+// Ends the key prompt's wait with a key. Keys typed during the prompt's short pause are thrown
+// away, and how long that pause lasts on a loaded machine is not known: the key now and then,
+// until the program starts giving the terminal back (a key after that would reach the terminal in
+// its own modes and be echoed), for at most five seconds.
+inline void answer_key_prompt(PtySession& s, const std::string& key = "x") {
+  for (int i = 0; i < 50 && s.running(); ++i) {
+    const std::size_t before = s.transcript().size();
+    s.type(key);
+    const bool taken = s.wait_until(
+        [&](const TerminalView&) { return s.transcript().find(kGiveBackTail, before) != std::string::npos; },
+        100ms);
+    if (taken) return;
+  }
+}
 
 // A shell's line and a cursor shape of the user's own (steady bar, which the program never uses):
 // both must be back once the program has ended.

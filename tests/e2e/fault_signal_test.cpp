@@ -144,7 +144,7 @@ TEST_P(BreakAt, ActsAsTheBreakKeyDoesThere) {
       ASSERT_TRUE(s.wait_until(prompt_below_report)) << s.view().dump();
       s.settle(400ms);
       ASSERT_TRUE(s.running()) << "the key prompt did not wait";
-      s.type("x");
+      answer_key_prompt(s);
       expect_ended_and_given_back(s, ExitStatus::of_code(130));
       break;
     }

@@ -22,10 +22,6 @@
 
 namespace e2e {
 
-// The last bytes of every ending: the cursor shown again, then the user's own screen back.
-inline constexpr std::string_view kGiveBackTail = "\x1b[?25h\x1b[?1049l";
-inline constexpr std::string_view kKeyPrompt = "Hit any key to return to system";
-
 // The status of a child whose in_child setup could not make the environment asked for: the
 // program was never started.
 inline constexpr int kChildSetupFailed = 125;
@@ -74,21 +70,6 @@ inline const std::vector<WaitingState>& waiting_states() {
       {"pause_by_keys", " ", 9, " Salir       < S >", "\x1b\x13", 0, "1s", 0, BreakEffect::kResumes},
   };
   return states;
-}
-
-// Ends the key prompt's wait with a key. Keys typed during the prompt's short pause are thrown
-// away, and how long that pause lasts on a loaded machine is not known: a key now and then, until
-// the program starts giving the terminal back (a key after that would reach the terminal in its
-// own modes and be echoed), for at most five seconds.
-inline void answer_key_prompt(PtySession& s) {
-  for (int i = 0; i < 50 && s.running(); ++i) {
-    const std::size_t before = s.transcript().size();
-    s.type("x");
-    const bool taken = s.wait_until(
-        [&](const TerminalView&) { return s.transcript().find(kGiveBackTail, before) != std::string::npos; },
-        100ms);
-    if (taken) return;
-  }
 }
 
 // Failure messages name the state, not its address.

@@ -185,9 +185,7 @@ TEST(CtrlC, WritesBreakAfterTheTypedTextAndGivesTheTerminalBack) {
   s.type("\x03");
   ASSERT_TRUE(s.wait_for_text(kEntryRow, kEntryColumn, "12345*Break*")) << s.view().dump();
   ASSERT_TRUE(s.wait_for_text(kEntryRow + 1, 1, "Hit any key to return to system")) << s.view().dump();
-  // Keys typed during the prompt's short pause are discarded: the answer comes after it.
-  s.settle(400ms);
-  s.type(" ");
+  answer_key_prompt(s, " ");
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(130));
   expect_given_back(s);
 }

@@ -9,8 +9,6 @@
 namespace e2e {
 namespace {
 
-constexpr char kKeyPrompt[] = "Hit any key to return to system";
-
 std::vector<Span> plus(std::vector<Span> spans, const std::vector<Span>& more) {
   spans.insert(spans.end(), more.begin(), more.end());
   return spans;
@@ -100,7 +98,7 @@ TEST_P(BreakWhileWaiting, ReportsAtTheCursorPromptsOnTheNextRowAndEndsWith130Aft
   s.settle(400ms);
   EXPECT_TRUE(s.running());
   EXPECT_EQ(screen_differences(s.view(), expected), "") << s.view().dump();
-  s.type("x");
+  answer_key_prompt(s);
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(130));
   expect_given_back(s);
 }
@@ -121,7 +119,7 @@ TEST(KeyPrompt, KeysTypedBeforeItAreDiscardedAndCtrlCEndsIt) {
   s.settle(400ms);
   EXPECT_TRUE(s.running()) << "a key typed before the prompt ended it";
   // Ctrl-C is no Break here: just a key, which ends the wait.
-  s.type("\x03");
+  answer_key_prompt(s, "\x03");
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(130));
 }
 
