@@ -249,6 +249,12 @@ TEST_P(TerminalWithoutAScreen, RunsWithoutADisplay) {
   PtySession s(options);
   ASSERT_TRUE(s.wait_until([](const TerminalView& v) { return row_with(v, "cannot show the screen") != 0; }))
       << escaped(s.transcript());
+  // Nothing on the screen tells that the keyboard is taken: wait for its raw mode, since keys
+  // typed before it are the terminal's own line, echoed and with Enter made a line feed.
+  ASSERT_TRUE(s.wait_until([&](const TerminalView&) {
+    const std::optional<TerminalModes> now = s.modes_now();
+    return now.has_value() && *now != s.modes_before();
+  })) << escaped(s.transcript());
   s.type(c.keys);
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(c.status)) << escaped(s.transcript());
   EXPECT_NE(s.transcript().find(c.shown), std::string::npos) << escaped(s.transcript());
