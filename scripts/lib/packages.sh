@@ -27,14 +27,14 @@
 # holds its lock (a new machine updating itself), the install waits for it, up to
 # SINTOVERDA_LOCK_WAIT seconds (default 900).
 
-_pkg_specs=()
+_pkg_wanted=()
 _pkg_checks=()
 _pkg_args=()
 
 pkg_need() {
-  local spec=$1 check=${2:-dpkg} arg=${3:-}
-  if _pkg_present "$spec" "$check" "$arg"; then return 0; fi
-  _pkg_specs+=("$spec")
+  local want=$1 check=${2:-dpkg} arg=${3:-}
+  if _pkg_present "$want" "$check" "$arg"; then return 0; fi
+  _pkg_wanted+=("$want")
   _pkg_checks+=("$check")
   _pkg_args+=("$arg")
 }
@@ -47,16 +47,16 @@ pkg_need_build_tools() {
 
 pkg_install() {
   local what=$1
-  ((${#_pkg_specs[@]})) || return 0
-  local specs=("${_pkg_specs[@]}") checks=("${_pkg_checks[@]}") args=("${_pkg_args[@]}")
-  _pkg_specs=()
+  ((${#_pkg_wanted[@]})) || return 0
+  local wanted=("${_pkg_wanted[@]}") checks=("${_pkg_checks[@]}") args=("${_pkg_args[@]}")
+  _pkg_wanted=()
   _pkg_checks=()
   _pkg_args=()
 
-  _pkg_can_install "${specs[*]}"
+  _pkg_can_install "${wanted[*]}"
   _pkg_update_once
-  local packages=() spec i
-  for spec in "${specs[@]}"; do packages+=("$(_pkg_pick "$spec")"); done
+  local packages=() want i
+  for want in "${wanted[@]}"; do packages+=("$(_pkg_pick "$want")"); done
 
   echo "== installing for $what: ${packages[*]}"
   local log
@@ -65,29 +65,29 @@ pkg_install() {
     _pkg_stop "$log" "could not install: $(_pkg_not_installed "${packages[@]}")"
   fi
   hash -r
-  for i in "${!specs[@]}"; do
+  for i in "${!wanted[@]}"; do
     _pkg_present "${packages[i]}" "${checks[i]}" "${args[i]}" ||
       _pkg_stop "$log" "${packages[i]} was installed but the check '${checks[i]} ${args[i]}' still fails"
   done
   rm -f "$log"
 }
 
-# Whether what SPEC provides is there, by CHECK (see pkg_need).
+# Whether what PKG provides is there, by CHECK (see pkg_need).
 _pkg_present() {
-  local spec=$1 check=$2 arg=${3:-} alternative
+  local want=$1 check=$2 arg=${3:-} alternative
   case $check in
     command) command -v "$arg" >/dev/null 2>&1 ;;
     file) [[ -e $arg ]] ;;
     glob) compgen -G "$arg" >/dev/null ;;
     pkgconfig) command -v pkg-config >/dev/null 2>&1 && pkg-config --exists "$arg" 2>/dev/null ;;
     dpkg)
-      for alternative in ${spec//|/ }; do
+      for alternative in ${want//|/ }; do
         _pkg_installed "$alternative" && return 0
       done
       return 1
       ;;
     *)
-      echo "pkg_need: unknown check '$check' for $spec" >&2
+      echo "pkg_need: unknown check '$check' for $want" >&2
       exit 2
       ;;
   esac
@@ -121,7 +121,7 @@ _pkg_can_install() {
   fi
 }
 
-# The first alternative of SPEC that the package sources offer; stops when none is offered.
+# The first alternative of PKG that the package sources offer; stops when none is offered.
 _pkg_pick() {
   local alternative candidate
   for alternative in ${1//|/ }; do
