@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "browser/printed_text.h"
 #include "console/cp437.h"
 #include "console/start_program.h"
+#include "console/utf8.h"
 #include "flow/program_flow.h"
 #include "support/fake_host.h"
 
@@ -88,7 +88,7 @@ std::string snapshot(int script, int step, const console::Screen& screen, const 
   for (int row = 1; row <= console::kRows; ++row) {
     std::string text;
     for (int column = 1; column <= console::kColumns; ++column) {
-      browser::append_utf8(text, console::cp437_to_unicode(screen.at(row, column).code));
+      console::append_utf8(text, console::cp437_to_unicode(screen.at(row, column).code));
     }
     if (row > 1) out += ',';
     append_json_string(out, text);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace tools {
 
@@ -25,19 +26,6 @@ int background_of(int attribute) {
   return (attribute >> 4) & 7;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // One cell's glyph as XML character data.
 void append_glyph(std::string& out, int code) {
   const char32_t c = console::cp437_to_unicode(code);
@@ -55,7 +43,7 @@ void append_glyph(std::string& out, int code) {
       out += "&#xA0;";  // written out, so the no-break space stays visible in the file
       return;
     default:
-      append_utf8(out, c);
+      console::append_utf8(out, c);
   }
 }
 

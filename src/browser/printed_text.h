@@ -11,7 +11,4 @@ namespace browser {
 // line breaks they are on a printer.
 std::string printed_text(std::string_view bytes);
 
-// Appends the UTF-8 form of one character (U+0000-U+10FFFF).
-void append_utf8(std::string& out, char32_t c);
-
 }  // namespace browser

@@ -25,13 +25,4 @@ TEST(PrintedText, BytesBecomeGlyphsAndLineBreaksStay) {
   }
 }
 
-TEST(PrintedText, Utf8OfEveryLength) {
-  std::string out;
-  browser::append_utf8(out, U'A');
-  browser::append_utf8(out, U'\u00E9');
-  browser::append_utf8(out, U'\u2554');
-  browser::append_utf8(out, U'\U0001F600');
-  EXPECT_EQ(out, "A\xC3\xA9\xE2\x95\x94\xF0\x9F\x98\x80");
-}
-
 }  // namespace
