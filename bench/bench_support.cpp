@@ -1,5 +1,7 @@
 #include "bench_support.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -59,6 +61,30 @@ long status_kilobytes(pid_t pid, std::string_view field) {
       return std::atol(line.c_str() + field.size() + 1);
   }
   return -1;
+}
+
+std::vector<int> usable_processors() {
+  std::vector<int> processors;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &set)) processors.push_back(cpu);
+    }
+  }
+  if (processors.empty()) processors.push_back(0);
+  return processors;
+}
+
+PipedLaunch pinned(PipedLaunch launch, int processor) {
+  launch.in_child = [before = std::move(launch.in_child), processor] {
+    if (before) before();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    sched_setaffinity(0, sizeof set, &set);  // where it cannot be kept, it runs where it may
+  };
+  return launch;
 }
 
 double percentile(std::vector<double>& values, double p) {

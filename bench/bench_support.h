@@ -85,6 +85,14 @@ long status_kilobytes(pid_t pid, std::string_view field);
 // Median and a percentile (0-100) of a sample, which is sorted in place.
 double percentile(std::vector<double>& values, double p);
 
+// Comparing the program with another command run by run. On a virtual machine one logical
+// processor can be half again as slow as another for a while, so the medians of runs spread over
+// the processors move with where the runs happened to land. Each pair of runs (the program's, the
+// other's) therefore goes back to back on one logical processor, the pairs on the processors in
+// turn, and the figure is the median of the pairs' ratios.
+std::vector<int> usable_processors();                   // the logical processors this process may run on
+PipedLaunch pinned(PipedLaunch launch, int processor);  // the launch, its process kept there
+
 // "ok" or "MISSED" for a figure against its goal.
 const char* verdict(bool met);
 

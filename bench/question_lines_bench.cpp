@@ -3,8 +3,9 @@
 // a line ("100.0pF 10uH" to "199.9pF 10uH"); GNU units (Debian's `units`) gets the same 1000
 // frequencies, rounded down to 0.1 kHz, as one process reading question-and-answer-unit pairs:
 //   floor(10 / (6.28318 sqrt(<C> pF 10 uH) kHz)) / 10    answered in "1"
-// Both outputs are kept and compared figure by figure. Each is run 11 times, alternating; the
-// figure is the ratio of the medians of the wall times from fork to exit. Goal: at most 0.2.
+// Both outputs are kept and compared figure by figure. Each is run 11 times in pairs, each pair on
+// one logical processor (bench_support.h); the figure is the median of the pairs' ratios of the
+// wall times from fork to exit. Goal: at most 0.2.
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -53,17 +54,21 @@ int main() {
   const std::string units_input = units_questions(kQuestions);
   std::vector<double> ours;
   std::vector<double> theirs;
+  std::vector<double> ratios;
+  const std::vector<int> processors = usable_processors();
   long our_rss = 0;
   long their_rss = 0;
   PipedRun a;
   PipedRun b;
   for (int i = 0; i < kRuns; ++i) {
-    a = run_piped(questions, piped_command(program_with({"-t", "frequency", "-"})));
-    b = run_piped(units_input, piped_command({"units", "--terse", "--quiet"}));
+    const int processor = processors[static_cast<std::size_t>(i) % processors.size()];
+    a = run_piped(questions, pinned(piped_command(program_with({"-t", "frequency", "-"})), processor));
+    b = run_piped(units_input, pinned(piped_command({"units", "--terse", "--quiet"}), processor));
     if (!ended_well(a, "the program")) return 1;
     if (!ended_well(b, "units (is the Debian package units installed?)")) return 1;
     ours.push_back(a.milliseconds);
     theirs.push_back(b.milliseconds);
+    ratios.push_back(a.milliseconds / b.milliseconds);
     our_rss = std::max(our_rss, a.max_rss_kb);
     their_rss = std::max(their_rss, b.max_rss_kb);
   }
@@ -74,13 +79,14 @@ int main() {
   }
   const double our_median = percentile(ours, 50);
   const double their_median = percentile(theirs, 50);
-  const double ratio = our_median / their_median;
+  const double ratio = percentile(ratios, 50);
   const bool met = ratio <= kGoalRatio;
   std::printf("  sintoverda  median %7.3f ms  (min %.3f)  peak RSS %ld kB\n", our_median, ours.front(),
               our_rss);
   std::printf("  GNU units   median %7.3f ms  (min %.3f)  peak RSS %ld kB\n", their_median, theirs.front(),
               their_rss);
   std::printf("  answers equal to units' figure: %d of %d\n", agreeing(a.output, b.output), kQuestions);
-  std::printf("  ratio %.3f  goal <= %.1f  %s\n", ratio, kGoalRatio, verdict(met));
+  std::printf("  ratio %.3f (pairs from %.3f to %.3f)  goal <= %.1f  %s\n", ratio, ratios.front(),
+              ratios.back(), kGoalRatio, verdict(met));
   return met ? 0 : 1;
 }
