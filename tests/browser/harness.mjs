@@ -70,9 +70,9 @@ const MODIFIER_BITS = { Alt: 1, Control: 2, Meta: 4, Shift: 8 };
 // One key as the keyboard sends it: a puppeteer key name ("Home", "a", "F1") with modifiers
 // ("Control+ArrowLeft", "Control+Alt+KeyC"), or a raw { key, code, modifiers: [...] } for keys
 // puppeteer does not name (the pad without Num Lock, a layout's characters).
-export async function press(page, spec) {
-  if (typeof spec === 'string') {
-    const parts = spec === '+' ? ['+'] : spec.split('+');
+export async function press(page, stroke) {
+  if (typeof stroke === 'string') {
+    const parts = stroke === '+' ? ['+'] : stroke.split('+');
     const key = parts.pop();
     for (const m of parts) await page.keyboard.down(m);
     await page.keyboard.press(key);
@@ -80,10 +80,10 @@ export async function press(page, spec) {
   } else {
     const client = await page.createCDPSession();
     let modifiers = 0;
-    for (const m of spec.modifiers || []) modifiers |= MODIFIER_BITS[m];
-    const base = { modifiers, key: spec.key, code: spec.code, windowsVirtualKeyCode: spec.keyCode || 0,
-                   location: spec.code && spec.code.startsWith('Numpad') ? 3 : 0 };
-    const text = spec.key.length === 1 && !(modifiers & 3) ? spec.key : undefined;
+    for (const m of stroke.modifiers || []) modifiers |= MODIFIER_BITS[m];
+    const base = { modifiers, key: stroke.key, code: stroke.code, windowsVirtualKeyCode: stroke.keyCode || 0,
+                   location: stroke.code && stroke.code.startsWith('Numpad') ? 3 : 0 };
+    const text = stroke.key.length === 1 && !(modifiers & 3) ? stroke.key : undefined;
     await client.send('Input.dispatchKeyEvent', { type: text ? 'keyDown' : 'rawKeyDown', text, ...base });
     await client.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
     await client.detach();
