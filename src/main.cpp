@@ -75,7 +75,7 @@ int run_on_screen() {
   } catch (const std::bad_alloc&) {
     // Only before the console runs: start_program stops the run with "Out of memory" itself.
     // The terminal was not taken, or its destructor has given it back.
-    return refuse_to_start(console::kOutOfMemoryCode, "not enough memory to start");
+    return refuse_to_start(console::kOutOfMemoryCode, terminal::kNoMemoryToStart);
   }
 }
 
@@ -102,7 +102,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (!console::hold_memory_reserve())
-    return refuse_to_start(console::kOutOfMemoryCode, "not enough memory to start");
+    return refuse_to_start(console::kOutOfMemoryCode, terminal::kNoMemoryToStart);
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

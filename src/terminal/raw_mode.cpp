@@ -37,8 +37,4 @@ bool apply_settings(int fd, const termios& wanted) {
   return same_raw_fields(now, wanted);
 }
 
-bool enter_raw_mode(int fd, const termios& found) {
-  return apply_settings(fd, raw_mode_of(found));
-}
-
 }  // namespace terminal

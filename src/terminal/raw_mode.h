@@ -22,7 +22,4 @@ bool same_raw_fields(const termios& a, const termios& b);
 // took.
 bool apply_settings(int fd, const termios& wanted);
 
-// Applies raw mode as apply_settings does.
-bool enter_raw_mode(int fd, const termios& found);
-
 }  // namespace terminal

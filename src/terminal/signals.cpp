@@ -81,8 +81,6 @@ void install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &action, nullptr);
 }
 
-// pipe2 is not in POSIX (macOS lacks it): a plain pipe, then each end set close-on-exec and
-// non-blocking.
 bool is_real_time_signal(int sig) {
 #ifdef SIGRTMIN
   return sig >= SIGRTMIN && sig <= SIGRTMAX;
@@ -99,6 +97,8 @@ void install_unless_ignored(int sig) {
   install(sig, pipe_handler, SA_RESTART);
 }
 
+// pipe2 is not in POSIX (macOS lacks it): a plain pipe, then each end set close-on-exec and
+// non-blocking.
 bool open_signal_pipe(int fds[2]) {
   if (pipe(fds) != 0) return false;
   for (int i = 0; i < 2; ++i) {

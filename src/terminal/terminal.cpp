@@ -58,7 +58,7 @@ Terminal::Terminal(TerminalOptions options) : options_(std::move(options)), prin
   try {
     prepare();
   } catch (const std::bad_alloc&) {
-    refusal_ = Refusal{console::kOutOfMemoryCode, "not enough memory to start"};
+    refusal_ = Refusal{console::kOutOfMemoryCode, std::string(kNoMemoryToStart)};
   }
   if (!refusal_) take();
 }
@@ -102,10 +102,9 @@ void Terminal::prepare() {
   settings_fd_ = input_is_terminal_ ? options_.input_fd : display_fd_;
   termios found{};
   if (settings_fd_ >= 0 && tcgetattr(settings_fd_, &found) == 0) saved_ = found;
-  reset_ = display_fd_ >= 0 ? reset_bytes() : std::string();
+  reset_ = reset_bytes();
   if (display_fd_ >= 0) {
-    // Replies come back on the keyboard, so the queries go out only when it is the same terminal.
-    if (input_is_terminal_ && !linux_console_) start_bytes_ = kStartUpQueries;
+    if (asks_terminal()) start_bytes_ = kStartUpQueries;
     start_bytes_ += start_up_modes();
   }
 }
@@ -151,7 +150,7 @@ void Terminal::take() {
   arm_restore();
   if (display_fd_ < 0) return;
   send(start_bytes_);
-  if (input_is_terminal_ && !linux_console_) query_terminal();
+  if (asks_terminal()) query_terminal();
   size_ = read_terminal_size(display_fd_);
 }
 
@@ -171,15 +170,26 @@ int Terminal::finish(int status) {
 
 // Everything a taking sends: the saving modes first, then the rest.
 std::string Terminal::start_up_modes() const {
-  if (linux_console_) return std::string(kRepeatableModesLinux);
+  if (linux_console_) return std::string(repeatable_modes());
   std::string modes(kSavingModes);
-  modes += kRepeatableModes;
+  modes += repeatable_modes();
   if (kitty_supported_) modes += kPushKeyboardFlags;
   return modes;
 }
 
+// Replies come back on the keyboard, so the queries go out only when it is the same terminal.
+bool Terminal::asks_terminal() const {
+  return input_is_terminal_ && !linux_console_;
+}
+
+std::string_view Terminal::repeatable_modes() const {
+  return linux_console_ ? kRepeatableModesLinux : kRepeatableModes;
+}
+
+// Nothing without a display.
 std::string Terminal::reset_bytes() const {
   std::string bytes;
+  if (display_fd_ < 0) return bytes;
   if (kitty_pushed_) bytes += kPopKeyboardFlags;
   if (!linux_console_) bytes += "\x1b>\x1b[?1036r";
   bytes += "\x1b[0m\x1b[?7h";
@@ -196,7 +206,7 @@ std::string Terminal::reset_bytes() const {
 }
 
 void Terminal::refresh_reset() {
-  reset_ = display_fd_ >= 0 ? reset_bytes() : std::string();
+  reset_ = reset_bytes();
   arm_restore();
 }
 
@@ -273,9 +283,8 @@ void Terminal::give_back() {
 // A terminal with no foreground process group to compare with (not the controlling terminal:
 // tcgetpgrp fails; or no group in the foreground) counts as the foreground.
 bool Terminal::in_foreground() const {
-  const int fd = input_is_terminal_ ? options_.input_fd : display_fd_;
-  if (fd < 0) return true;
-  const pid_t foreground = tcgetpgrp(fd);
+  if (settings_fd_ < 0) return true;
+  const pid_t foreground = tcgetpgrp(settings_fd_);
   return foreground <= 0 || foreground == getpgrp();
 }
 
@@ -326,7 +335,7 @@ void Terminal::resume(Hold after) {
       send(start_up_modes());
       kitty_pushed_ = kitty_supported_;
     } else {
-      send(linux_console_ ? kRepeatableModesLinux : kRepeatableModes);
+      send(repeatable_modes());
     }
     size_ = read_terminal_size(display_fd_);
   }

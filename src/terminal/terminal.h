@@ -45,6 +45,7 @@ struct Refusal {
   std::uint16_t code;
   std::string reason;
 };
+inline constexpr std::string_view kNoMemoryToStart = "not enough memory to start";
 
 class Terminal : private console::Display, private console::Outside, private KeyHooks {
  public:
@@ -99,6 +100,8 @@ class Terminal : private console::Display, private console::Outside, private Key
   void prepare();  // everything the taking needs; changes nothing on the terminal
   void choose_display(const std::string& term);
   void take();  // allocates nothing
+  bool asks_terminal() const;
+  std::string_view repeatable_modes() const;
   std::string start_up_modes() const;
   std::string reset_bytes() const;
   void refresh_reset();      // the reset bytes made again (they changed), then armed

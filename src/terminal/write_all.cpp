@@ -17,12 +17,14 @@ constexpr std::chrono::milliseconds kGiveUpCheck{100};
 int wait_for_room(int fd, const WriteLimits& limits) {
   for (;;) {
     if (limits.give_up != nullptr && limits.give_up()) return ECANCELED;
-    std::chrono::milliseconds timeout = kGiveUpCheck;
+    // Only the give-up question needs the regular wake-up; else wait for room or the deadline.
+    std::chrono::milliseconds timeout =
+        limits.give_up != nullptr ? kGiveUpCheck : std::chrono::milliseconds{-1};
     if (limits.deadline) {
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(*limits.deadline - std::chrono::steady_clock::now());
       if (left <= std::chrono::milliseconds::zero()) return ETIMEDOUT;
-      timeout = std::min(timeout, left);
+      timeout = timeout.count() < 0 ? left : std::min(timeout, left);
     }
     pollfd out{fd, POLLOUT, 0};
     const int ready = poll(&out, 1, static_cast<int>(timeout.count()));
@@ -51,22 +53,7 @@ int write_all_bounded(int fd, std::string_view bytes, const WriteLimits& limits)
 }
 
 int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd out{fd, POLLOUT, 0};
-      if (poll(&out, 1, -1) < 0 && errno != EINTR) return errno;
-      if (out.revents & (POLLERR | POLLHUP | POLLNVAL)) return EIO;
-      continue;
-    }
-    return n < 0 ? errno : EIO;
-  }
-  return 0;
+  return write_all_bounded(fd, bytes, {});
 }
 
 }  // namespace terminal

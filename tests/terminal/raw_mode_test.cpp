@@ -68,12 +68,12 @@ TEST(RawMode, TakesOnAPseudoTerminalAndIsReadBack) {
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   termios found{};
   ASSERT_EQ(tcgetattr(slave, &found), 0);
-  EXPECT_TRUE(enter_raw_mode(slave, found));
+  EXPECT_TRUE(apply_settings(slave, raw_mode_of(found)));
   termios now{};
   ASSERT_EQ(tcgetattr(slave, &now), 0);
   EXPECT_TRUE(same_raw_fields(now, raw_mode_of(found)));
   EXPECT_FALSE(same_raw_fields(now, found));
-  EXPECT_FALSE(enter_raw_mode(-1, found));
+  EXPECT_FALSE(apply_settings(-1, raw_mode_of(found)));
   ::close(slave);
   ::close(master);
 }
