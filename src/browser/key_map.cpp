@@ -6,6 +6,7 @@
 #include "console/cp437.h"
 #include "console/key_codes.h"
 #include "console/text.h"
+#include "console/utf8.h"
 
 namespace browser {
 
@@ -139,54 +140,12 @@ bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-// Decodes one UTF-8 character at text[i], advancing i; nullopt (and one byte skipped) when the
-// bytes there are not a valid character.
-std::optional<char32_t> next_character(std::string_view text, std::size_t& i) {
-  const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-  const unsigned char lead = byte(i);
-  int length = 0;
-  char32_t value = 0;
-  char32_t lowest = 0;
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, lowest = 0x10000;
-  } else {
-    ++i;
-    return std::nullopt;
-  }
-  if (i + static_cast<std::size_t>(length) > text.size()) {
-    ++i;
-    return std::nullopt;
-  }
-  for (int k = 1; k < length; ++k) {
-    const unsigned char b = byte(i + static_cast<std::size_t>(k));
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return std::nullopt;
-    }
-    value = (value << 6) | (b & 0x3F);
-  }
-  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    ++i;
-    return std::nullopt;
-  }
-  i += static_cast<std::size_t>(length);
-  return value;
-}
-
 // The character a key value types, when it is exactly one character (named keys such as "Home",
 // "Dead" or "Unidentified" are not).
 std::optional<char32_t> single_character(std::string_view key) {
   if (key.empty()) return std::nullopt;
   std::size_t i = 0;
-  const std::optional<char32_t> c = next_character(key, i);
+  const std::optional<char32_t> c = console::next_utf8(key, i);
   if (!c || i != key.size()) return std::nullopt;
   return c;
 }
@@ -391,7 +350,7 @@ std::vector<KeyEvent> paste_keys(std::string_view text) {
   };
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::optional<char32_t> c = next_character(text, i);
+    const std::optional<char32_t> c = console::next_utf8(text, i);
     if (!c) continue;
     if (*c == '\r' || *c == '\n') {
       // CR LF is one line break.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "console/utf8.h"
+
 namespace flow {
 
 namespace {
@@ -12,39 +14,11 @@ Byte byte_at(std::string_view text, std::size_t i) {
   return static_cast<Byte>(text[i]);
 }
 
-bool is_continuation(Byte b) {
-  return b >= 0x80 && b <= 0xBF;
-}
-
-// The length of the valid UTF-8 sequence at i, or 0 when the byte there does not start one
-// (a stray continuation byte, an overlong form, a surrogate, a code point above U+10FFFF or a
-// sequence cut short). An ASCII byte is a sequence of one.
+// The length of the valid UTF-8 sequence at i, or 0 when the bytes there are no character. An
+// ASCII byte is a sequence of one.
 std::size_t sequence_length(std::string_view text, std::size_t i) {
-  const Byte lead = byte_at(text, i);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  Byte low = 0x80;  // the range of the second byte, which excludes the overlong and surrogate forms
-  Byte high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  const Byte second = byte_at(text, i + 1);
-  if (second < low || second > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (!is_continuation(byte_at(text, i + k))) return 0;
-  }
-  return length;
+  std::size_t end = i;
+  return console::next_utf8(text, end) ? end - i : 0;
 }
 
 void append_escape(std::string& out, Byte b) {

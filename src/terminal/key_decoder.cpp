@@ -13,6 +13,7 @@ namespace terminal {
 
 using console::extended_key;
 using console::Text;
+using console::Utf8Assembler;
 using EventKind = console::KeyEvent::Kind;
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "console/host.h"
-#include "terminal/utf8_assembler.h"
+#include "console/utf8.h"
 
 namespace terminal {
 
@@ -121,7 +121,7 @@ class KeyDecoder {
   bool overflow_ = false;  // params_ outgrew its bound: the sequence is discarded
   bool dcs_ = false;       // the string being read is a DCS (its body is kept)
   int mouse_left_ = 0;     // bytes of a mouse report still to come
-  Utf8Assembler utf8_;
+  console::Utf8Assembler utf8_;
   Clock::time_point held_since_{};  // when the held bytes' last read came
   std::deque<Decoded> ready_;
 };
