@@ -13,6 +13,7 @@
 #include "browser/key_map.h"
 #include "browser/printed_text.h"
 #include "console/console.h"
+#include "console/keyboard.h"
 #include "console/start_program.h"
 #include "console/stop.h"
 #include "flow/program_flow.h"
@@ -99,17 +100,14 @@ class PageHost final : public console::Display, public console::KeySource, publi
 
   // What the page hands over.
   bool queue(console::KeyEvent event) {
-    // A held-down key or a paste flood must not grow the queue without bound; the console's own
-    // queue keeps no more than this either.
-    if (event.kind == console::KeyEvent::Kind::kKey && events_.size() >= kQueueLimit) return false;
+    if (event.kind == console::KeyEvent::Kind::kKey && events_.size() >= console::kKeyQueueLimit)
+      return false;
     events_.push_back(std::move(event));
     return true;
   }
   KeyMapper& keys() { return mapper_; }
 
  private:
-  static constexpr std::size_t kQueueLimit = 4096;
-
   Shown shown_;
   const console::Screen* last_screen_ = nullptr;
   std::deque<console::KeyEvent> events_;
@@ -121,11 +119,11 @@ std::string exit_meaning(int status) {
   switch (status) {
     case 0:
       return {};
-    case 1:
+    case console::kStartUpStopStatus:
       return "a stop during start-up";
-    case 130:
+    case console::kBreakStatus:
       return "Break";
-    case 255:
+    case console::kNoArithmeticStatus:
       return "run-time error R6002";
     default:
       return std::string(console::message_text(static_cast<std::uint16_t>(status)));

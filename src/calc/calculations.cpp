@@ -158,12 +158,15 @@ std::string result_text(const ResultLine& line) {
   return text;
 }
 
+std::string unsigned_number_text(float value) {
+  std::string number = console::format_number(value);
+  if (!number.empty() && number.front() == ' ') number.erase(0, 1);
+  return number;
+}
+
 std::string terse_text(const ResultLine& line) {
   if (!line.shown) return std::string(line.label);
-  std::string number = console::format_number(line.value);
-  // Results are never negative: the sign position is the blank.
-  if (!number.empty() && number.front() == ' ') number.erase(0, 1);
-  return number + ' ' + std::string(line.unit->symbol);
+  return unsigned_number_text(line.value) + ' ' + std::string(line.unit->symbol);
 }
 
 const Calculation& calculation(CalculationKind kind) {

@@ -42,6 +42,9 @@ ResultLine inductance_result(float microhenries);
 
 // The text of a shown result line, "El circuito resuena en 5032.9 KiloHerz", or the message.
 std::string result_text(const ResultLine& line);
+// The program's text of a number that is not negative, without the blank of its sign position:
+// "5032.9", ".01".
+std::string unsigned_number_text(float value);
 // The number and its unit symbol alone, "5032.9 kHz"; the message for a result not shown.
 std::string terse_text(const ResultLine& line);
 

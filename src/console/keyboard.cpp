@@ -7,9 +7,6 @@ namespace console {
 
 namespace {
 
-// A paste flood must not grow the queue without bound; a PC keyboard buffer holds 15 keys.
-constexpr std::size_t kQueueLimit = 4096;
-
 bool is_insert(const Text& key) {
   return key.size() == 2 && key[0] == '\0' && code_at(key, 1) == scan::kInsert;
 }
@@ -22,7 +19,7 @@ void take_input(Console& c) {
       case KeyEvent::Kind::kKey:
         if (c.paused) {
           if (!is_insert(event->key)) c.paused = false;
-        } else if (!event->key.empty() && c.queue.size() < kQueueLimit) {
+        } else if (!event->key.empty() && c.queue.size() < kKeyQueueLimit) {
           c.queue.push_back(std::move(event->key));
         }
         break;

@@ -6,6 +6,10 @@
 
 namespace console {
 
+// The most key texts a queue of typed-ahead keys holds: a paste flood or a held-down key must not
+// grow it without bound (a PC keyboard buffer holds 15 keys). Keys beyond it are dropped.
+constexpr std::size_t kKeyQueueLimit = 4096;
+
 // Moves every event the KeySource has delivered into the console, in order, without waiting:
 // keys into the queue, requests into the pending flags. A pause lasts until the next key other
 // than Insert (that key is dropped), a Break (which then only ends the pause) or the end of piped

@@ -127,11 +127,11 @@ int exit_status(const Stop& stop) {
     case StopKind::kEnd:
       return 0;
     case StopKind::kBreak:
-      return 130;
+      return kBreakStatus;
     case StopKind::kArithmeticSupport:
-      return 255;
+      return kNoArithmeticStatus;
     case StopKind::kError:
-      return stop.code < kRequiresVersionCode ? stop.code : 1;
+      return stop.code < kRequiresVersionCode ? stop.code : kStartUpStopStatus;
     case StopKind::kSignal:
       return 128 + stop.signal;
   }

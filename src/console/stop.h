@@ -95,8 +95,12 @@ struct ReportText {
 };
 ReportText report_text(const Stop& stop, int line);
 
-// The exit status for a stop: 0 after a normal end, the error number after a run-time error,
-// 130 after a break, 1 after a start-up stop, 255 when the arithmetic support fails.
+// Exit statuses besides 0 (a normal end), an error number (a run-time error) and 128 + the signal.
+constexpr int kStartUpStopStatus = 1;
+constexpr int kBreakStatus = 130;
+constexpr int kNoArithmeticStatus = 255;  // the arithmetic support fails
+
+// The exit status for a stop.
 int exit_status(const Stop& stop);
 
 }  // namespace console

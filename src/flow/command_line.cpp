@@ -58,22 +58,10 @@ constexpr std::string_view kQuantityHelp =
     "  --version    show the version and exit\n"
     "\n";
 
-std::string_view kind_word(calc::QuantityKind kind) {
-  switch (kind) {
-    case calc::QuantityKind::kCapacitance:
-      return "capacitance";
-    case calc::QuantityKind::kInductance:
-      return "inductance";
-    case calc::QuantityKind::kFrequency:
-      return "frequency";
-  }
-  return {};
-}
-
 // "  capacitance  pF (0.01 to 9000000) or uF (0.001 to 9)"
 std::string units_line(const calc::Quantity& q) {
   std::string line = "  ";
-  line += kind_word(q.kind);
+  line += kind_name(q.kind).word;
   line.append(15 - line.size(), ' ');
   bool first = true;
   for (const calc::Unit* u : smaller_unit_first(q)) {

@@ -83,16 +83,8 @@ std::vector<Written> written_quantities(std::span<const Word> words) {
   return quantities;
 }
 
-std::string_view kind_article(QuantityKind kind) {
-  switch (kind) {
-    case QuantityKind::kCapacitance:
-      return "a capacitance";
-    case QuantityKind::kInductance:
-      return "an inductance";
-    case QuantityKind::kFrequency:
-      return "a frequency";
-  }
-  return {};
+std::string article_of(QuantityKind kind) {
+  return std::string(kind_name(kind).with_article);
 }
 
 // "pF, uF, uH, mH, kHz, MHz"
@@ -108,7 +100,7 @@ std::string unit_list() {
 }
 
 std::string quantities_of(const calc::Calculation& calc) {
-  return std::string(kind_article(calc.first)) + " and " + std::string(kind_article(calc.second));
+  return article_of(calc.first) + " and " + article_of(calc.second);
 }
 
 // "frequency takes a capacitance and an inductance"
@@ -186,13 +178,12 @@ std::optional<Refused> read_quantities(const calc::Calculation& calc, const std:
     }
     const QuantityKind kind = q.unit->quantity->kind;
     if (kind != calc.first && kind != calc.second) {
-      return Refused{kUsageStatus,
-                     where(line, &q) + takes(calc) + ", not " + std::string(kind_article(kind))};
+      return Refused{kUsageStatus, where(line, &q) + takes(calc) + ", not " + article_of(kind)};
     }
     bool& have = kind == calc.first ? have_first : have_second;
     if (have) {
-      return Refused{kUsageStatus, where(line, &q) + "a second " + std::string(kind_article(kind)).substr(2) +
-                                       ": " + takes(calc)};
+      return Refused{kUsageStatus,
+                     where(line, &q) + "a second " + std::string(kind_name(kind).word) + ": " + takes(calc)};
     }
     have = true;
     if (std::optional<Refused> refused = read_quantity(q, line, kind == calc.first ? first : second)) {
@@ -202,8 +193,8 @@ std::optional<Refused> read_quantities(const calc::Calculation& calc, const std:
   if (!have_first && !have_second) return Refused{kUsageStatus, where(line, nullptr) + needs(calc)};
   if (!have_first || !have_second) {
     const QuantityKind missing = have_first ? calc.second : calc.first;
-    return Refused{kUsageStatus, where(line, nullptr) + needs(calc) + ": " +
-                                     std::string(kind_article(missing)) + " is missing"};
+    return Refused{kUsageStatus,
+                   where(line, nullptr) + needs(calc) + ": " + article_of(missing) + " is missing"};
   }
   return std::nullopt;
 }
@@ -236,11 +227,22 @@ std::array<const calc::Unit*, 2> smaller_unit_first(const calc::Quantity& q) {
   return {&q.other, &q.named};
 }
 
+KindName kind_name(QuantityKind kind) {
+  switch (kind) {
+    case QuantityKind::kCapacitance:
+      return {"capacitance", "a capacitance"};
+    case QuantityKind::kInductance:
+      return {"inductance", "an inductance"};
+    case QuantityKind::kFrequency:
+      return {"frequency", "a frequency"};
+  }
+  return {};
+}
+
 std::string range_text(const calc::Unit& unit) {
   // The program's number text without its sign position, with a zero before a leading point.
   const auto shown = [](float value) {
-    std::string text = console::format_number(value);
-    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    std::string text = calc::unsigned_number_text(value);
     if (!text.empty() && text.front() == '.') text.insert(0, "0");
     return text;
   };
@@ -248,7 +250,9 @@ std::string range_text(const calc::Unit& unit) {
 }
 
 Reply answer_question(const calc::Calculation& calc, std::span<const Word> words, AnswerForm form, int line) {
-  if (!console::extended_format_available()) {
+  // The self-test's answer cannot change during a run.
+  static const bool arithmetic_works = console::extended_format_available();
+  if (!arithmetic_works) {
     return Reply{kNoArithmeticStatus,
                  where(line, nullptr) + "run-time error R6002 - floating point not loaded"};
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "calc/calculations.h"
+#include "console/stop.h"
 #include "flow/command_line.h"
 
 namespace flow {
@@ -18,8 +19,15 @@ namespace flow {
 // their error numbers, 6 and 13, as on the screen.
 constexpr int kRefusedStatus = 3;     // a quantity refused: its unit, its number or its range
 constexpr int kOutOfRangeStatus = 4;  // the result lies outside the range the screen shows
-constexpr int kNoArithmeticStatus = 255;
-constexpr int kOutOfMemoryStatus = 7;
+constexpr int kNoArithmeticStatus = console::kNoArithmeticStatus;
+constexpr int kOutOfMemoryStatus = console::kOutOfMemoryError;
+
+// A quantity kind as messages and the help name it: "inductance", "an inductance".
+struct KindName {
+  std::string_view word;
+  std::string_view with_article;
+};
+KindName kind_name(calc::QuantityKind kind);
 
 // Where answers and refusals go, each a line without its line end.
 class AnswerSink {

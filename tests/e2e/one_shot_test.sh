@@ -36,7 +36,7 @@ hint="Try 'sintoverda --help' for more information."
 check "frequency" 0 "El circuito resuena en 5032.9 KiloHerz" "" frequency 100pF 10uH
 check "terse" 0 "5032.9 kHz" "" -t frequency 100pF 10uH
 check "terse, long option after the quantities" 0 "1.000013 uF" "" capacitance 1kHz 25.33mH --terse
-check "micro sign, unit apart, either order" 0 "El Inductor debe ser de 260.3 microhenrios" "" \
+check "unit apart, either order" 0 "El Inductor debe ser de 260.3 microhenrios" "" \
   inductance 470 pF 455kHz
 check "out of range" 4 "" "sintoverda: Fuera de parametros !!" capacitance 1kHz 1mH
 check "value out of its range" 3 "" "sintoverda: argument 2, '0.009pF': outside 0.01 to 9000000 pF" \

@@ -54,11 +54,17 @@ TEST(OneShot, WaysOfWritingAQuestion) {
        CalculationKind::kFrequency,
        {"100PF", "10UH"},
        "El circuito resuena en 5032.9 KiloHerz"},
-      {"micro sign and Greek mu",
+      {"micro sign",
        CalculationKind::kFrequency,
        {"1\xC2\xB5"
         "F",
-        "1m\x48"},
+        "1mH"},
+       "El circuito resuena en 5 KiloHerz"},
+      {"Greek mu",
+       CalculationKind::kFrequency,
+       {"1\xCE\xBC"
+        "F",
+        "1mH"},
        "El circuito resuena en 5 KiloHerz"},
       {"Greek mu",
        CalculationKind::kFrequency,
@@ -241,6 +247,11 @@ TEST(OneShot, RefusalsNameTheirArgument) {
        {"1MHz", "2kHz"},
        2,
        "sintoverda: argument 3, '2kHz': a second frequency: inductance takes a frequency and a capacitance"},
+      {"the same kind twice, a kind whose article is \"an\"",
+       CalculationKind::kFrequency,
+       {"10uH", "2mH"},
+       2,
+       "sintoverda: argument 3, '2mH': a second inductance: frequency takes a capacitance and an inductance"},
       {"one missing",
        CalculationKind::kCapacitance,
        {"10uH"},
@@ -463,7 +474,12 @@ TEST(QuestionLines, AnswersDoNotDependOnHowTheInputIsCut) {
 bool printable_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    int length = lead < 0x80    ? 1
+                 : lead >= 0xF8 ? 0
+                 : lead >= 0xF0 ? 4
+                 : lead >= 0xE0 ? 3
+                 : lead >= 0xC0 ? 2
+                                : 0;
     if (length == 0 || i + length > text.size()) return false;
     std::uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
     for (int k = 1; k < length; ++k) {
