@@ -63,6 +63,8 @@ long status_kilobytes(pid_t pid, std::string_view field) {
   return -1;
 }
 
+namespace {
+
 std::vector<int> usable_processors() {
   std::vector<int> processors;
   cpu_set_t set;
@@ -85,6 +87,47 @@ PipedLaunch pinned(PipedLaunch launch, int processor) {
     sched_setaffinity(0, sizeof set, &set);  // where it cannot be kept, it runs where it may
   };
   return launch;
+}
+
+bool ended_well(const PipedRun& run, const char* who) {
+  if (run.status == ExitStatus::of_code(0)) return true;
+  std::printf("  %s ended: %s\n", who, describe(run.status).c_str());
+  return false;
+}
+
+}  // namespace
+
+std::optional<PairedRuns> run_in_pairs(int pairs, const std::string& our_input, const PipedLaunch& ours,
+                                       const std::string& their_input, const PipedLaunch& theirs) {
+  const std::vector<int> processors = usable_processors();
+  PairedRuns runs;
+  for (int i = 0; i < pairs; ++i) {
+    const int processor = processors[static_cast<std::size_t>(i) % processors.size()];
+    runs.last_ours = run_piped(our_input, pinned(ours, processor));
+    runs.last_theirs = run_piped(their_input, pinned(theirs, processor));
+    if (!ended_well(runs.last_ours, "the program")) return std::nullopt;
+    if (!ended_well(runs.last_theirs, "units (is the Debian package units installed?)")) return std::nullopt;
+    runs.ours.push_back(runs.last_ours.milliseconds);
+    runs.theirs.push_back(runs.last_theirs.milliseconds);
+    runs.ratios.push_back(runs.last_ours.milliseconds / runs.last_theirs.milliseconds);
+    runs.our_rss_kb = std::max(runs.our_rss_kb, runs.last_ours.max_rss_kb);
+    runs.their_rss_kb = std::max(runs.their_rss_kb, runs.last_theirs.max_rss_kb);
+  }
+  return runs;
+}
+
+bool report_pairs(PairedRuns& runs, double goal_ratio) {
+  const double our_median = percentile(runs.ours, 50);
+  const double their_median = percentile(runs.theirs, 50);
+  const double ratio = percentile(runs.ratios, 50);
+  const bool met = ratio <= goal_ratio;
+  std::printf("  sintoverda  median %7.3f ms  (min %.3f)  peak RSS %ld kB\n", our_median, runs.ours.front(),
+              runs.our_rss_kb);
+  std::printf("  GNU units   median %7.3f ms  (min %.3f)  peak RSS %ld kB\n", their_median,
+              runs.theirs.front(), runs.their_rss_kb);
+  std::printf("  ratio %.3f (pairs from %.3f to %.3f)  goal <= %.1f  %s\n", ratio, runs.ratios.front(),
+              runs.ratios.back(), goal_ratio, verdict(met));
+  return met;
 }
 
 double percentile(std::vector<double>& values, double p) {

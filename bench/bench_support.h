@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,8 +91,22 @@ double percentile(std::vector<double>& values, double p);
 // the processors move with where the runs happened to land. Each pair of runs (the program's, the
 // other's) therefore goes back to back on one logical processor, the pairs on the processors in
 // turn, and the figure is the median of the pairs' ratios.
-std::vector<int> usable_processors();                   // the logical processors this process may run on
-PipedLaunch pinned(PipedLaunch launch, int processor);  // the launch, its process kept there
+struct PairedRuns {
+  std::vector<double> ours, theirs, ratios;  // wall milliseconds of each run; ours / theirs a pair
+  long our_rss_kb = 0;
+  long their_rss_kb = 0;
+  PipedRun last_ours, last_theirs;  // the last pair, for checking the answers
+};
+// Runs the pairs, pair i on the usable logical processor i modulo their number, the program's run
+// first. nullopt, after saying who ended how, when a run does not end with status 0.
+std::optional<PairedRuns> run_in_pairs(int pairs, const std::string& our_input, const PipedLaunch& ours,
+                                       const std::string& their_input, const PipedLaunch& theirs);
+// Prints both sides' medians, minima and peak memory, and the median ratio against the goal;
+// true when the goal is met.
+bool report_pairs(PairedRuns& runs, double goal_ratio);
+
+// GNU units (Debian's `units`), answering the questions of workload.h.
+inline const std::vector<std::string> kUnitsCommand = {"units", "--terse", "--quiet"};
 
 // "ok" or "MISSED" for a figure against its goal.
 const char* verdict(bool met);

@@ -23,7 +23,7 @@ constexpr int kThroughPipe = 1000;
 constexpr long kGoalKb = 3072;
 
 std::vector<std::string> units_answers(int n) {
-  const PipedRun r = run_piped(units_questions(n), piped_command({"units", "--terse", "--quiet"}));
+  const PipedRun r = run_piped(units_questions(n), piped_command(kUnitsCommand));
   std::vector<std::string> answers;
   std::istringstream lines(r.output);
   for (std::string line; std::getline(lines, line);) answers.push_back(line);
@@ -80,8 +80,7 @@ int main() {
     on_screen = status_kilobytes(s.pid(), "VmHWM");
   }
   const PipedRun piped = run_piped(program_keys(kThroughPipe), piped_command({}, false));
-  const PipedRun units =
-      run_piped(units_questions(kThroughPipe), piped_command({"units", "--terse", "--quiet"}));
+  const PipedRun units = run_piped(units_questions(kThroughPipe), piped_command(kUnitsCommand));
 
   bool met = report("sintoverda on a pty, 100 calculations", on_screen);
   met &= report("sintoverda through a pipe, 1000 calculations", piped.max_rss_kb);

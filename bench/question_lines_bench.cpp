@@ -30,12 +30,6 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-bool ended_well(const PipedRun& run, const char* who) {
-  if (run.status == ExitStatus::of_code(0)) return true;
-  std::printf("  %s ended: %s\n", who, describe(run.status).c_str());
-  return false;
-}
-
 // How many of the program's answers ("5032.9 kHz") carry the figure units gave ("5032.9").
 int agreeing(const std::string& ours, const std::string& theirs) {
   const std::vector<std::string> a = lines_of(ours);
@@ -50,43 +44,16 @@ int agreeing(const std::string& ours, const std::string& theirs) {
 int main() {
   std::printf("1000 questions on the command line through a pipe against GNU units (%s)\n",
               machine_line().c_str());
-  const std::string questions = question_lines(kQuestions);
-  const std::string units_input = units_questions(kQuestions);
-  std::vector<double> ours;
-  std::vector<double> theirs;
-  std::vector<double> ratios;
-  const std::vector<int> processors = usable_processors();
-  long our_rss = 0;
-  long their_rss = 0;
-  PipedRun a;
-  PipedRun b;
-  for (int i = 0; i < kRuns; ++i) {
-    const int processor = processors[static_cast<std::size_t>(i) % processors.size()];
-    a = run_piped(questions, pinned(piped_command(program_with({"-t", "frequency", "-"})), processor));
-    b = run_piped(units_input, pinned(piped_command({"units", "--terse", "--quiet"}), processor));
-    if (!ended_well(a, "the program")) return 1;
-    if (!ended_well(b, "units (is the Debian package units installed?)")) return 1;
-    ours.push_back(a.milliseconds);
-    theirs.push_back(b.milliseconds);
-    ratios.push_back(a.milliseconds / b.milliseconds);
-    our_rss = std::max(our_rss, a.max_rss_kb);
-    their_rss = std::max(their_rss, b.max_rss_kb);
-  }
-  const std::size_t answers = lines_of(a.output).size();
+  std::optional<PairedRuns> runs =
+      run_in_pairs(kRuns, question_lines(kQuestions), piped_command(program_with({"-t", "frequency", "-"})),
+                   units_questions(kQuestions), piped_command(kUnitsCommand));
+  if (!runs) return 1;
+  const std::size_t answers = lines_of(runs->last_ours.output).size();
   if (answers != kQuestions) {
     std::printf("  the program gave %zu answers, not %d\n", answers, kQuestions);
     return 1;
   }
-  const double our_median = percentile(ours, 50);
-  const double their_median = percentile(theirs, 50);
-  const double ratio = percentile(ratios, 50);
-  const bool met = ratio <= kGoalRatio;
-  std::printf("  sintoverda  median %7.3f ms  (min %.3f)  peak RSS %ld kB\n", our_median, ours.front(),
-              our_rss);
-  std::printf("  GNU units   median %7.3f ms  (min %.3f)  peak RSS %ld kB\n", their_median, theirs.front(),
-              their_rss);
-  std::printf("  answers equal to units' figure: %d of %d\n", agreeing(a.output, b.output), kQuestions);
-  std::printf("  ratio %.3f (pairs from %.3f to %.3f)  goal <= %.1f  %s\n", ratio, ratios.front(),
-              ratios.back(), kGoalRatio, verdict(met));
-  return met ? 0 : 1;
+  std::printf("  answers equal to units' figure: %d of %d\n",
+              agreeing(runs->last_ours.output, runs->last_theirs.output), kQuestions);
+  return report_pairs(*runs, kGoalRatio) ? 0 : 1;
 }
