@@ -31,7 +31,7 @@ constexpr std::string_view kOutOfRange = "Fuera de parametros !!";
 
 // How one calculation is drawn: its heading and the statement lines stop reports name (the
 // entry lines for a typed value).
-struct Screen {
+struct Layout {
   std::string_view heading;
   bool sets_colours;  // the frequency heading keeps the colours the main menu left
   int heading_line;
@@ -41,9 +41,9 @@ struct Screen {
   int result_line;
 };
 
-constexpr Screen kFrequencyScreen = {"Calcular la frecuencia:", false, 1000, 1042, 1142, 1200, 1210};
-constexpr Screen kCapacitanceScreen = {"Calcular la capacidad:", true, 2000, 2022, 2222, 2300, 2310};
-constexpr Screen kInductanceScreen = {"Calcular la inductancia:", true, 3000, 3020, 3122, 3200, 3210};
+constexpr Layout kFrequencyLayout = {"Calcular la frecuencia:", false, 1000, 1042, 1142, 1200, 1210};
+constexpr Layout kCapacitanceLayout = {"Calcular la capacidad:", true, 2000, 2022, 2222, 2300, 2310};
+constexpr Layout kInductanceLayout = {"Calcular la inductancia:", true, 3000, 3020, 3122, 3200, 3210};
 
 // A single widened to extended precision, in which every intermediate result is computed.
 Extended wide(float value) {
@@ -79,18 +79,18 @@ void print_result(Console& c, const ResultLine& line) {
   print_text(c, line.unit_name, true);
 }
 
-void show_calculation(Console& c, const Calculation& calc, const Screen& screen) {
-  statement(c, screen.heading_line);
-  if (screen.sets_colours) console::set_colours(c, kCyan, kBlack);
+void show_calculation(Console& c, const Calculation& calc, const Layout& layout) {
+  statement(c, layout.heading_line);
+  if (layout.sets_colours) console::set_colours(c, kCyan, kBlack);
   move_cursor(c, 4, 3);
-  print_text(c, screen.heading, true);
-  const float first = enter_quantity(c, calc.first, 6, screen.first_entry);
-  const float second = enter_quantity(c, calc.second, 9, screen.second_entry);
+  print_text(c, layout.heading, true);
+  const float first = enter_quantity(c, calc.first, 6, layout.first_entry);
+  const float second = enter_quantity(c, calc.second, 9, layout.second_entry);
 
-  statement(c, screen.compute_line);
+  statement(c, layout.compute_line);
   const float computed = calc.compute(first, second);
 
-  statement(c, screen.result_line);
+  statement(c, layout.result_line);
   move_cursor(c, 14, 3);
   print_result(c, calc.result(computed));
 }
@@ -181,15 +181,15 @@ ResultLine calculate(const Calculation& calc, float first, float second) {
 }
 
 void frequency_calculation(Console& c) {
-  show_calculation(c, calculation(CalculationKind::kFrequency), kFrequencyScreen);
+  show_calculation(c, calculation(CalculationKind::kFrequency), kFrequencyLayout);
 }
 
 void capacitance_calculation(Console& c) {
-  show_calculation(c, calculation(CalculationKind::kCapacitance), kCapacitanceScreen);
+  show_calculation(c, calculation(CalculationKind::kCapacitance), kCapacitanceLayout);
 }
 
 void inductance_calculation(Console& c) {
-  show_calculation(c, calculation(CalculationKind::kInductance), kInductanceScreen);
+  show_calculation(c, calculation(CalculationKind::kInductance), kInductanceLayout);
 }
 
 }  // namespace calc
