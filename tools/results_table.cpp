@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "calc/quantity.h"
+#include "support/format_model.h"
 
 namespace {
 
@@ -54,43 +55,19 @@ struct Decimal {
   int last_exponent = 0;
 };
 
-// A number in base 10^9, least significant limb first.
-using Limbs = std::vector<std::uint64_t>;
-
-void multiply(Limbs& n, std::uint64_t factor) {
-  std::uint64_t carry = 0;
-  for (std::uint64_t& limb : n) {
-    const std::uint64_t product = limb * factor + carry;
-    limb = product % 1000000000;
-    carry = product / 1000000000;
-  }
-  while (carry != 0) {
-    n.push_back(carry % 1000000000);
-    carry /= 1000000000;
-  }
-}
-
-std::string limb_digits(const Limbs& n) {
-  std::string text = std::to_string(n.back());
-  char group[16];
-  for (std::size_t i = n.size() - 1; i-- > 0;) {
-    std::snprintf(group, sizeof group, "%09llu", static_cast<unsigned long long>(n[i]));
-    text += group;
-  }
-  return text;
-}
-
 Decimal exact_decimal(std::uint64_t m, int e) {
-  Limbs n{m % 1000000000, m / 1000000000};
-  if (n.back() == 0) n.pop_back();
-  // m * 2^e = m * 2^e, or m * 5^-e / 10^-e: small factors at a time keep each product in 64 bits.
-  for (int left = e; left > 0; left -= 29) multiply(n, std::uint64_t{1} << std::min(left, 29));
+  using testing_support::times_small;
+  testing_support::Decimal n;
+  for (std::uint64_t rest = m; rest != 0; rest /= 1000000000)
+    n.push_back(static_cast<std::uint32_t>(rest % 1000000000));
+  // m * 2^e, or m * 5^-e / 10^-e: small factors at a time keep each product in 64 bits.
+  for (int left = e; left > 0; left -= 29) n = times_small(n, std::uint32_t{1} << std::min(left, 29));
   for (int left = -e; left > 0; left -= 13) {
-    std::uint64_t power = 1;
+    std::uint32_t power = 1;
     for (int i = 0; i < std::min(left, 13); ++i) power *= 5;
-    multiply(n, power);
+    n = times_small(n, power);
   }
-  return Decimal{limb_digits(n), e < 0 ? e : 0};
+  return Decimal{testing_support::decimal_digits(n), e < 0 ? e : 0};
 }
 
 // The decimal in the exponent form the reader takes: "d.dddE+x", cut to at most keep digits (a
