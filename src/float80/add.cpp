@@ -15,14 +15,9 @@ using detail::Wide;
 // The significand as the high half of 128 bits, shifted right by count, what falls off the end
 // kept as the last bit.
 Wide aligned(std::uint64_t significand, int count) {
-  if (count == 0) return {significand, 0};
-  if (count < 64) return {significand >> count, significand << (64 - count)};
-  if (count == 64) return {0, significand};
-  if (count < 128) {
-    const bool lost = (significand << (128 - count)) != 0;
-    return {0, (significand >> (count - 64)) | (lost ? 1u : 0u)};
-  }
-  return {0, 1};
+  Wide shifted{significand, 0};
+  detail::shift_right_sticky(shifted.high, shifted.low, count);
+  return shifted;
 }
 
 // |a| >= |b|, both finite and non-zero, a's exponent at least b's.
@@ -79,7 +74,7 @@ Value add_special(Value a, Value b, Flags& flags) {
   }
   if (kind_b == Kind::kInfinity) return b;
   if (kind_a == Kind::kZero && kind_b == Kind::kZero) {
-    return sign_bit(a) && sign_bit(b) ? negate(from_bits(0, 0)) : from_bits(0, 0);
+    return detail::signed_zero(sign_bit(a) && sign_bit(b));
   }
   // A zero and a finite value: the value, exactly (a pseudo-denormal written in its normal form).
   if (kind_a == Kind::kZero || kind_b == Kind::kZero) {

@@ -11,6 +11,7 @@ namespace {
 
 using detail::kIntegerBit;
 using detail::kQuietBit;
+using detail::rounds_up;
 
 // An IEEE binary interchange format narrower than the extended one.
 struct Narrow {
@@ -49,10 +50,6 @@ Value widen(std::uint64_t bits, const Narrow& format, Flags& flags) {
   return from_bits(static_cast<std::uint16_t>(sign | biased), kIntegerBit | (fraction << to_top));
 }
 
-bool rounds_up(std::uint64_t kept, std::uint64_t rest) {
-  return rest > detail::kHalf || (rest == detail::kHalf && (kept & 1u) != 0);
-}
-
 // A finite non-zero value below the format's smallest normal: rounded on the fixed grid of the
 // subnormals. Underflow when it is tiny after rounding and inexact.
 std::uint64_t narrow_tiny(const detail::Unpacked& x, int unbiased, const Narrow& format, Flags& flags) {
@@ -65,17 +62,9 @@ std::uint64_t narrow_tiny(const detail::Unpacked& x, int unbiased, const Narrow&
                        rounds_up(x.significand >> (64 - precision), full_rest);
   const bool tiny = !(unbiased == smallest - 1 && carries);
   const int shift = 64 - precision + (smallest - unbiased);  // more than 64 - precision
-  std::uint64_t kept = 0;
+  std::uint64_t kept = x.significand;
   std::uint64_t rest = 0;
-  if (shift < 64) {
-    kept = x.significand >> shift;
-    rest = x.significand << (64 - shift);
-  } else if (shift == 64) {
-    rest = x.significand;
-  } else {
-    rest = shift >= 128 ? 1
-                        : (x.significand >> (shift - 64)) | ((x.significand << (128 - shift)) != 0 ? 1u : 0u);
-  }
+  detail::shift_right_sticky(kept, rest, shift);
   if (rest != 0) {
     flags |= tiny ? kInexact | kUnderflow : kInexact;
     if (rounds_up(kept, rest)) ++kept;  // reaching the hidden bit makes the smallest normal

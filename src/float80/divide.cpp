@@ -25,16 +25,16 @@ Value divide_special(Value a, Value b, Flags& flags) {
   const Kind kind_b = classify(b);
   Value result;
   if (detail::special_operands(a, b, kind_a, kind_b, flags, result)) return result;
-  const std::uint16_t sign = detail::sign_of(sign_bit(a) != sign_bit(b));
-  const Value infinity = from_bits(sign | kMaxBiasedExponent, detail::kIntegerBit);
+  const bool negative = sign_bit(a) != sign_bit(b);
+  const Value infinity = detail::signed_infinity(negative);
   if (kind_a == Kind::kInfinity) return kind_b == Kind::kInfinity ? detail::invalid(flags) : infinity;
-  if (kind_b == Kind::kInfinity) return from_bits(sign, 0);
+  if (kind_b == Kind::kInfinity) return detail::signed_zero(negative);
   if (kind_b == Kind::kZero) {
     if (kind_a == Kind::kZero) return detail::invalid(flags);
     flags |= kDivideByZero;
     return infinity;
   }
-  if (kind_a == Kind::kZero) return from_bits(sign, 0);
+  if (kind_a == Kind::kZero) return detail::signed_zero(negative);
   return divide_finite(detail::unpack(a), detail::unpack(b), flags);
 }
 

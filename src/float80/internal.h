@@ -1,5 +1,5 @@
 // What the operations share: the layout of an encoding, the unpacked form of a finite operand,
-// the one rounding to 64 bits (pack.cpp) and the NaN rules (nan.cpp).
+// the one rounding to 64 bits (pack.cpp) and the NaN rules (classify.cpp).
 #pragma once
 
 #include <bit>
@@ -13,19 +13,24 @@ inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 inline constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 inline constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // of a rest: one half of the last place
 inline constexpr std::uint16_t kSignBit = 0x8000;
-inline constexpr int kExponentMask = 0x7FFF;
 
 constexpr std::uint16_t sign_of(bool negative) {
   return negative ? kSignBit : 0;
 }
+constexpr Value signed_zero(bool negative) {
+  return from_bits(sign_of(negative), 0);
+}
+constexpr Value signed_infinity(bool negative) {
+  return negative ? negate(kInfinity) : kInfinity;
+}
 
 // The fast path of every operation: a normal encoding (exponent 1..32766, integer bit set).
 constexpr bool is_normal(Value a) {
-  const unsigned exponent = a.sign_exponent & 0x7FFFu;
+  const auto exponent = static_cast<unsigned>(biased_exponent(a));
   return exponent - 1 < 0x7FFEu && (a.significand & kIntegerBit) != 0;
 }
 constexpr bool is_zero(Value a) {
-  return (a.sign_exponent & 0x7FFF) == 0 && a.significand == 0;
+  return biased_exponent(a) == 0 && a.significand == 0;
 }
 
 // A finite non-zero value as significand * 2^(exponent - 16383 - 63), the significand's top bit
@@ -59,6 +64,29 @@ inline std::uint64_t rest_of_remainder(std::uint64_t remainder, std::uint64_t di
   const std::uint64_t to_divisor = divisor - remainder;
   if (remainder == to_divisor) return kHalf;
   return remainder > to_divisor ? kHalf | 1u : 1u;
+}
+
+// Whether kept + rest / 2^64 rounds up to kept + 1, to nearest with ties to even.
+constexpr bool rounds_up(std::uint64_t kept, std::uint64_t rest) {
+  return rest > kHalf || (rest == kHalf && (kept & 1u) != 0);
+}
+
+// Shifts significand:rest right by count (0 or more), ORing any bit that falls off the end into
+// the last bit of rest, so that rest still compares with kHalf as the exact remainder does.
+constexpr void shift_right_sticky(std::uint64_t& significand, std::uint64_t& rest, int count) {
+  if (count == 0) return;
+  if (count < 64) {
+    const std::uint64_t lost = rest << (64 - count);
+    rest = (significand << (64 - count)) | (rest >> count) | (lost != 0 ? 1u : 0u);
+    significand >>= count;
+  } else if (count == 64) {
+    rest = significand | (rest != 0 ? 1u : 0u);
+    significand = 0;
+  } else {
+    const bool lost = count >= 128 ? (significand | rest) != 0 : ((significand << (128 - count)) | rest) != 0;
+    rest = (count >= 128 ? 0 : significand >> (count - 64)) | (lost ? 1u : 0u);
+    significand = 0;
+  }
 }
 
 // Invalid operation: the default NaN.

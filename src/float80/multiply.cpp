@@ -24,12 +24,12 @@ Value multiply_special(Value a, Value b, Flags& flags) {
   const Kind kind_b = classify(b);
   Value result;
   if (detail::special_operands(a, b, kind_a, kind_b, flags, result)) return result;
-  const std::uint16_t sign = detail::sign_of(sign_bit(a) != sign_bit(b));
+  const bool negative = sign_bit(a) != sign_bit(b);
   const bool infinite = kind_a == Kind::kInfinity || kind_b == Kind::kInfinity;
   const bool zero = kind_a == Kind::kZero || kind_b == Kind::kZero;
   if (infinite && zero) return detail::invalid(flags);
-  if (infinite) return from_bits(sign | kMaxBiasedExponent, detail::kIntegerBit);
-  if (zero) return from_bits(sign, 0);
+  if (infinite) return detail::signed_infinity(negative);
+  if (zero) return detail::signed_zero(negative);
   return multiply_finite(detail::unpack(a), detail::unpack(b), flags);
 }
 

@@ -6,27 +6,6 @@ namespace float80::detail {
 
 namespace {
 
-constexpr bool rounds_up(std::uint64_t significand, std::uint64_t rest) {
-  return rest > kHalf || (rest == kHalf && (significand & 1u) != 0);
-}
-
-// Shifts significand:rest right by count (1 or more), ORing what falls off into the last bit of
-// rest, so that rest still compares with kHalf as the exact remainder does.
-void shift_right_sticky(std::uint64_t& significand, std::uint64_t& rest, int count) {
-  if (count < 64) {
-    const std::uint64_t lost = rest << (64 - count);
-    rest = (significand << (64 - count)) | (rest >> count) | (lost != 0 ? 1u : 0u);
-    significand >>= count;
-  } else if (count == 64) {
-    rest = significand | (rest != 0 ? 1u : 0u);
-    significand = 0;
-  } else {
-    const bool lost = count >= 128 ? (significand | rest) != 0 : ((significand << (128 - count)) | rest) != 0;
-    rest = (count >= 128 ? 0 : significand >> (count - 64)) | (lost ? 1u : 0u);
-    significand = 0;
-  }
-}
-
 Value round_tiny(bool negative, int exponent, std::uint64_t significand, std::uint64_t rest, Flags& flags) {
   // Tiny after rounding: only a value that rounds up, at 64 bits, out of the binade just below
   // the smallest normal is not.
@@ -54,7 +33,7 @@ Value round_and_pack(bool negative, int exponent, std::uint64_t significand, std
   }
   if (exponent >= kMaxBiasedExponent) {
     flags |= kOverflow | kInexact;
-    return negative ? negate(kInfinity) : kInfinity;
+    return signed_infinity(negative);
   }
   return from_bits(static_cast<std::uint16_t>(sign_of(negative) | exponent), significand);
 }
