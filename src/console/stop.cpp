@@ -38,6 +38,15 @@ constexpr std::array kMessages = {
 
 constexpr std::string_view kModuleName = "SINTO   ";
 
+// The code location of a failing site. The code area is the failing operation's, the position in
+// it the statement line's: distinct (site, line) pairs give distinct locations for every line
+// 0-9999.
+void write_location(char (&buffer)[16], Site site, int line) {
+  const unsigned area = 0x1A20u + 0x40u * static_cast<unsigned>(site);
+  const unsigned position = 0x0100u + 6u * static_cast<unsigned>(line);
+  std::snprintf(buffer, sizeof buffer, "%04X:%04X", area & 0xFFFFu, position & 0xFFFFu);
+}
+
 }  // namespace
 
 void end_program() {
@@ -61,20 +70,6 @@ std::string_view message_text(std::uint16_t code) {
     if (m.code == code) return m.text;
   }
   return "Unprintable error";
-}
-
-// The code area is the failing operation's, the position in it the statement line's: distinct
-// (site, line) pairs give distinct locations for every line 0-9999.
-void write_location(char (&buffer)[16], Site site, int line) {
-  const unsigned area = 0x1A20u + 0x40u * static_cast<unsigned>(site);
-  const unsigned position = 0x0100u + 6u * static_cast<unsigned>(line);
-  std::snprintf(buffer, sizeof buffer, "%04X:%04X", area & 0xFFFFu, position & 0xFFFFu);
-}
-
-std::string code_location(Site site, int line) {
-  char buffer[16];
-  write_location(buffer, site, line);
-  return buffer;
 }
 
 std::string stop_report(const Stop& stop, int line) {

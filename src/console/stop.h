@@ -79,12 +79,10 @@ struct Stop {
 // start-up codes give their messages.
 std::string_view message_text(std::uint16_t code);
 
-// The code location of a failing site: two four-digit upper-case hexadecimal groups, "XXXX:XXXX".
-std::string code_location(Site site, int line);
-
 // The report bytes of a stop, as written to standard output:
 // a run-time error: CR LF, message, " in ", "line ", line, " of ", "module ", "SINTO   ",
-// " at address ", location, CR LF; a start-up stop: CR LF, message, CR LF; a break: "*Break*".
+// " at address ", the site's code location as two four-digit upper-case hexadecimal groups
+// "XXXX:XXXX", CR LF; a start-up stop: CR LF, message, CR LF; a break: "*Break*".
 std::string stop_report(const Stop& stop, int line);
 
 // The same bytes made without allocating, for where memory may be what is missing.
