@@ -23,6 +23,15 @@ void reinitialise_display(Screen& s) {
   s.column = 1;
 }
 
+// An ending signal that has arrived stops the run, else a Break does (its flag cleared first).
+void stop_if_interrupted(Console& c) {
+  if (c.signal_pending != 0) stop_on_signal(c.signal_pending);
+  if (c.break_pending) {
+    c.break_pending = false;
+    stop_on_break();
+  }
+}
+
 }  // namespace
 
 void select_text_mode(Console& c, std::optional<int> mode, std::optional<int> colour_switch) {
@@ -134,11 +143,7 @@ void send_to_printer(Console& c, std::string_view bytes) {
   // acts at once; keys and the other requests wait their turn, and the send goes on.
   while (error_number == EINTR) {
     take_input(c);
-    if (c.signal_pending != 0) stop_on_signal(c.signal_pending);
-    if (c.break_pending) {
-      c.break_pending = false;
-      stop_on_break();
-    }
+    stop_if_interrupted(c);
     error_number = c.outside.print({});
   }
   if (error_number != 0) stop_on_error(printer_error(error_number), Site::kPrinter);
@@ -168,11 +173,7 @@ void statement_check(Console& c) {
     c.keys.wait();
     take_input(c);
   }
-  if (c.signal_pending != 0) stop_on_signal(c.signal_pending);
-  if (c.break_pending) {
-    c.break_pending = false;
-    stop_on_break();
-  }
+  stop_if_interrupted(c);
   c.display.show(c.screen, c.cursor, false);
 }
 
