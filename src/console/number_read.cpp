@@ -38,8 +38,9 @@ bool is_digit(int ch) {
   return ch >= '0' && ch <= '9';
 }
 
-// Step 11 for both forms: "%" needs a short integer, "&" a long one; "#", "!" and anything
-// else pass. The rest of the text is ignored, so consuming the character changes nothing.
+// The type character after a decimal or a prefixed number: "%" needs a short integer, "&" a
+// long one; "#", "!" and anything else pass. The rest of the text is ignored, so consuming the
+// character changes nothing.
 void check_type_character(int ch, bool is_short, bool is_long) {
   if ((ch == '%' && !is_short) || (ch == '&' && !is_long)) stop_on_error(kTypeMismatch, Site::kReadNumber);
 }
@@ -148,7 +149,8 @@ float80::Value scale_by_power_of_ten(std::uint64_t m, int e) {
   return value;
 }
 
-// Steps 7 and 8: the value of the kept digits in place, rounded to double.
+// The kept digits, made up to kSignificantDigits with zeros, scaled by their power of ten in 80
+// bits and rounded to double; Overflow when that would round beyond the largest double.
 double decimal_value(const DecimalDigits& digits, int exponent, bool negative) {
   if (digits.kept == 0) return 0.0;
   std::uint64_t m = digits.kept_value;
