@@ -54,6 +54,12 @@ void key_prompt(Console& c, const StartOptions& options) {
   c.display.show(c.screen, c.cursor, true);
 }
 
+// The report written on standard output, where it stays; a Break's followed by CR LF.
+void write_lasting_report(Console& c, const Stop& stop, std::string_view report) {
+  c.outside.write_standard_output(report);
+  if (stop.kind == StopKind::kBreak) c.outside.write_standard_output("\r\n");
+}
+
 int report_and_end(Console& c, const Stop& stop, const StartOptions& options) {
   if (stop.kind == StopKind::kEnd || stop.kind == StopKind::kSignal) {
     c.outside.give_back();
@@ -77,10 +83,7 @@ int report_and_end(Console& c, const Stop& stop, const StartOptions& options) {
   c.outside.give_back();
   // Giving the display back brings the user's own screen again, without the report: it is
   // written once more there, where it stays, as a failed command's message does.
-  if (c.outside.stdout_is_terminal()) {
-    c.outside.write_standard_output(report);
-    if (stop.kind == StopKind::kBreak) c.outside.write_standard_output("\r\n");
-  }
+  if (c.outside.stdout_is_terminal()) write_lasting_report(c, stop, report);
   return exit_status(stop);
 }
 
@@ -91,8 +94,7 @@ int finish(Console& c, const Stop& stop, const StartOptions& options) {
     // Memory ran out while the stop was reported: without the key prompt or another frame, the
     // terminal is given back and the report, made without allocating, written where it stays.
     c.outside.give_back();
-    c.outside.write_standard_output(report_text(stop, c.line).view());
-    if (stop.kind == StopKind::kBreak) c.outside.write_standard_output("\r\n");
+    write_lasting_report(c, stop, report_text(stop, c.line).view());
     return exit_status(stop);
   }
 }
