@@ -6,6 +6,7 @@
 // model of their 16- and 32-bit rules.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include "console/decimal_powers.h"
 #include "console/number.h"
+#include "float80/wide.h"
 #include "support/stop_capture.h"
 
 namespace {
@@ -47,7 +49,7 @@ struct Big {
   }
   int bits() const {
     if (limb.empty()) return 0;
-    return static_cast<int>(32 * (limb.size() - 1)) + (32 - __builtin_clz(limb.back()));
+    return static_cast<int>(32 * (limb.size() - 1)) + (32 - std::countl_zero(limb.back()));
   }
   bool bit(int i) const {
     const std::size_t word = static_cast<std::size_t>(i) / 32;
@@ -146,19 +148,11 @@ Ext power_of_ten(int n) {
   return table[static_cast<std::size_t>(n + 346)];
 }
 
-// The exact product of two 64-bit integers, high and low halves, by schoolbook on 32-bit digits.
-void product_128(u64 a, u64 b, u64& high, u64& low) {
-  const u64 a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
-  const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const u64 middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-  low = (middle << 32) | (p00 & 0xFFFFFFFFu);
-  high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
-}
-
+// The exact product comes from the portable schoolbook multiply on 32-bit halves, which
+// wide_test proves bit by bit; read_number's own products go through the library's native one
+// wherever the compiler has a 128-bit integer.
 Ext multiply(Ext a, Ext b) {
-  u64 p_high = 0;
-  u64 p_low = 0;
-  product_128(a.sig, b.sig, p_high, p_low);
+  const auto [p_high, p_low] = float80::detail::portable::multiply_wide(a.sig, b.sig);
   // The top 64 bits of the product, and the rest below them against one half of their last place.
   const bool top = (p_high >> 63) != 0;
   const int shift = top ? 64 : 63;
@@ -169,7 +163,7 @@ Ext multiply(Ext a, Ext b) {
 }
 
 Ext from_integer(u64 m) {
-  const int lead = __builtin_clzll(m);
+  const int lead = std::countl_zero(m);
   return {m << lead, -lead};
 }
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+
+#include "float80/wide.h"
 
 namespace float80_check {
 
@@ -329,10 +332,8 @@ void multiply_subnormal_operand(Op, Bits& bits, Operands& out) {
 using Wide = std::array<u64, 3>;
 
 Wide multiply_wide(u64 a, u64 b) {
-  const u64 al = a & 0xFFFFFFFF, ah = a >> 32, bl = b & 0xFFFFFFFF, bh = b >> 32;
-  const u64 ll = al * bl, lh = al * bh, hl = ah * bl, hh = ah * bh;
-  const u64 middle = (ll >> 32) + (lh & 0xFFFFFFFF) + (hl & 0xFFFFFFFF);
-  return {(middle << 32) | (ll & 0xFFFFFFFF), hh + (lh >> 32) + (hl >> 32) + (middle >> 32), 0};
+  const float80::detail::Wide product = float80::detail::multiply_wide(a, b);
+  return {product.low, product.high, 0};
 }
 
 void shift_left(Wide& w, int places) {  // places < 64
@@ -350,7 +351,7 @@ void add_to(Wide& w, u64 v) {
 
 int bit_length(const Wide& w) {
   for (int i = 2; i >= 0; --i) {
-    if (w[i] != 0) return 64 * i + 64 - __builtin_clzll(w[i]);
+    if (w[i] != 0) return 64 * i + 64 - std::countl_zero(w[i]);
   }
   return 0;
 }
@@ -390,7 +391,7 @@ void divide_exact(Op, Bits& bits, Operands& out) {
   const int eb = bits.between(kBias - 8000, kBias + 8000);
   out.b = value(bits.coin(), eb, b << 32);
   out.a = bits.below(8) == 0 ? with_sign(out.b, bits.coin())
-                             : value(bits.coin(), eb + bits.between(-40, 40), a << __builtin_clzll(a));
+                             : value(bits.coin(), eb + bits.between(-40, 40), a << std::countl_zero(a));
 }
 
 // Dividends just below or above the divisor (or twice it): quotients just below a power of two
@@ -473,7 +474,7 @@ void root_near_halfway(Op, Bits& bits, Operands& out) {
 void root_exact_squares(Op, Bits& bits, Operands& out) {
   const u64 r = ((bits.next() >> 32) | (u64{1} << 31)) >> bits.between(0, 24);
   const u64 square = r * r;
-  const int length = 64 - __builtin_clzll(square);
+  const int length = 64 - std::countl_zero(square);
   u64 x = square << (64 - length);
   const int nudge = bits.between(-1, 1);
   if (nudge == 1 && x != kOnes) x += 1;
