@@ -17,12 +17,7 @@ TEST(X87Reference, RunsInTheDefaultSetting) {
 
 TEST(X87Reference, FollowsTheRulesTheCheckAssumes) {
   if (!kHaveX87) GTEST_SKIP() << "no x87 on this processor";
-  for (const Fact& f : kFacts) {
-    SCOPED_TRACE(f.name);
-    const Outcome got = x87_outcome(f.op, Operands{f.a, f.b});
-    EXPECT_TRUE(got == f.expected) << "expected " << describe(info(f.op).output, f.expected) << ", got "
-                                   << describe(info(f.op).output, got);
-  }
+  expect_follows_facts(x87_outcome);
 }
 
 }  // namespace

@@ -10,12 +10,7 @@ namespace {
 using namespace float80_check;
 
 TEST(Float80, FollowsTheX87Rules) {
-  for (const Fact& f : kFacts) {
-    SCOPED_TRACE(f.name);
-    const Outcome got = float80_outcome(f.op, Operands{f.a, f.b});
-    EXPECT_TRUE(got == f.expected) << "expected " << describe(info(f.op).output, f.expected) << ", got "
-                                   << describe(info(f.op).output, got);
-  }
+  expect_follows_facts(float80_outcome);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The x87's rules, each shown by a case whose outcome is worked out by hand from the values of
 // its operands. Measured on this project's x86-64 build machine (AMD EPYC), default control word
 // 0x037F; the denormal-operand flag is not among the five. The suite relies on these rules: they
-// are checked on the x87 itself and on float80.
+// are checked on the x87 itself and on float80, through expect_follows_facts.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include "float80/differential/cases.h"
 
@@ -293,5 +295,15 @@ inline const Fact kFacts[] = {
 }  // namespace facts
 
 using facts::kFacts;
+
+// Expects outcome to give every fact's expected result, a failure naming its fact.
+inline void expect_follows_facts(Outcome (*outcome)(Op, const Operands&)) {
+  for (const Fact& f : kFacts) {
+    SCOPED_TRACE(f.name);
+    const Outcome got = outcome(f.op, Operands{f.a, f.b});
+    EXPECT_TRUE(got == f.expected) << "expected " << describe(info(f.op).output, f.expected) << ", got "
+                                   << describe(info(f.op).output, got);
+  }
+}
 
 }  // namespace float80_check
