@@ -21,6 +21,7 @@ using console::Site;
 using console::Stop;
 using console::StopKind;
 using testing_support::FakeHost;
+using testing_support::ScriptedKeys;
 
 // A report text with its code location, two groups of four upper-case hexadecimal digits after
 // " at address ", written as XXXX:XXXX; a location of another form stays as it is.
@@ -274,15 +275,17 @@ TEST(StartProgram, PrinterEchoCopiesPrintedCharacters) {
 TEST(StartProgram, WhileThePrinterWaitsABreakOrAnEndingSignalStopsTheRun) {
   struct Case {
     const char* name;
-    KeyEvent arrives;
+    void (*arrive)(ScriptedKeys&);
     int status;
     const char* printed;
+    const char* queued;  // the key left waiting its turn, if any
   };
   const Case cases[] = {
-      {"a Break", {KeyEvent::Kind::kBreak, {}, 0}, 130, ""},
-      {"an ending signal", {KeyEvent::Kind::kSignal, {}, SIGTERM}, 128 + SIGTERM, ""},
-      {"a key", {KeyEvent::Kind::kKey, "x", 0}, 0, "abc"},
-      {"a pause", {KeyEvent::Kind::kPause, {}, 0}, 0, "abc"},
+      {"a Break", [](ScriptedKeys& k) { k.event(KeyEvent::Kind::kBreak); }, 130, "", nullptr},
+      {"an ending signal", [](ScriptedKeys& k) { k.event(KeyEvent::Kind::kSignal, SIGTERM); }, 128 + SIGTERM,
+       "", nullptr},
+      {"a key", [](ScriptedKeys& k) { k.type("x"); }, 0, "abc", "x"},
+      {"a pause", [](ScriptedKeys& k) { k.event(KeyEvent::Kind::kPause); }, 0, "abc", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,16 +294,13 @@ TEST(StartProgram, WhileThePrinterWaitsABreakOrAnEndingSignalStopsTheRun) {
     host.outside.stdout_terminal = false;
     host.keys.event(KeyEvent::Kind::kPrinterEcho);
     host.outside.printer_waits = 1;
-    host.outside.while_printer_waits = [&host, &c] { host.keys.event(c.arrives.kind, c.arrives.signal); };
-    if (c.arrives.kind == KeyEvent::Kind::kKey) {
-      host.outside.while_printer_waits = [&host] { host.keys.type("x"); };
-    }
+    host.outside.while_printer_waits = [&host, &c] { c.arrive(host.keys); };
     EXPECT_EQ(run_with(host, [](console::Console&) { console::end_program(); }), c.status);
     EXPECT_EQ(host.outside.printed, c.printed);
     EXPECT_EQ(host.outside.standard_output, c.status == 130 ? "*Break*" : "");
-    if (c.arrives.kind == KeyEvent::Kind::kKey) {
+    if (c.queued != nullptr) {
       ASSERT_EQ(host.console.queue.size(), 1u);
-      EXPECT_EQ(host.console.queue.front(), "x");
+      EXPECT_EQ(host.console.queue.front(), c.queued);
     }
   }
 }
