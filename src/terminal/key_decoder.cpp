@@ -14,7 +14,12 @@ namespace terminal {
 using console::extended_key;
 using console::Text;
 using console::Utf8Assembler;
+namespace scan = console::scan;
 using EventKind = console::KeyEvent::Kind;
+using console::pc_keys::character_action;
+using console::pc_keys::key_action;
+using console::pc_keys::key_events;
+using console::pc_keys::KeyAction;
 
 namespace {
 
@@ -40,9 +45,6 @@ bool is_final(int unit) {
 }
 bool is_printable(int unit) {
   return unit >= 0x20 && unit < 0x7F;
-}
-int lower(int c) {
-  return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
 
 // Bytes after ESC P that begin a reply string (DECRQSS, XTGETTCAP, XTVERSION): no key sends them.
@@ -473,35 +475,20 @@ void KeyDecoder::emit_reply(Decoded::Kind kind, int value) {
 }
 
 void KeyDecoder::emit_action(const KeyAction& action, int character) {
-  switch (action.gives) {
-    case Gives::kNothing:
-      return;
-    case Gives::kCharacter:
-      return emit_key(Text(1, static_cast<char>(action.code)));
-    case Gives::kOwnCharacter:
-      return emit_key(Text(1, static_cast<char>(character)));
-    case Gives::kExtended:
-      return emit_key(extended_key(action.code));
-    case Gives::kBreak:
-      return emit_request(EventKind::kBreak);
-    case Gives::kPause:
-      return emit_request(EventKind::kPause);
-    case Gives::kPrinterEcho:
-      return emit_request(EventKind::kPrinterEcho);
-    case Gives::kPrinterEchoAndKey:
-      emit_request(EventKind::kPrinterEcho);
-      return emit_key(extended_key(scan::kCtrlPrintScreen));
+  for (console::KeyEvent& event : key_events(action, static_cast<char32_t>(character))) {
+    if (event.kind == EventKind::kKey) {
+      emit_key(std::move(event.key));
+    } else {
+      emit_request(event.kind);
+    }
   }
 }
 
-// A key with its modifiers, turned into its key text, a request, or nothing: each kind of key
-// through its table.
+// A key with its modifiers, turned into its key text, a request, or nothing by the key table.
 void KeyDecoder::emit_press(int key, int modifiers, int character, int shifted) {
   if (modifiers & kSuperHyperMeta) return;
-  if (key < kF1) return emit_action(pick(kEditingKeys[key - kUp], modifiers), character);
-  if (key < kTab) return emit_action(pick(kFunctionKeys[key - kF1], modifiers), character);
-  if (key < kCharacter) return emit_action(pick(kSpecialKeys[key - kTab], modifiers), character);
-  emit_character_key(modifiers, character, shifted);
+  if (key == kCharacter) return emit_character_key(modifiers, character, shifted);
+  emit_action(key_action(static_cast<Key>(key), modifiers), character);
 }
 
 // A key a CSI u or CSI 27;m;k~ reports by number: a key of its own, a numeric-pad key, or the
@@ -518,28 +505,18 @@ void KeyDecoder::emit_numbered_key(int number, int modifiers, int shifted) {
   if (number >= kFirstCharacterNumber) emit_press(kCharacter, modifiers, number, shifted);
 }
 
-// A character key: with Alt, Ctrl or both a table by the character; otherwise the character typed
-// (its Shift form), if code page 437 has it.
+// A character key: with Alt, Ctrl or both the key table's chord for the character; otherwise the
+// character typed (its Shift form).
 void KeyDecoder::emit_character_key(int modifiers, int character, int shifted) {
-  const bool alt = (modifiers & kAlt) != 0;
-  const bool ctrl = (modifiers & kCtrl) != 0;
-  if (alt || ctrl) {
-    const int c = lower(character);
-    if (c < 0 || c >= static_cast<int>(kAltCharacters.size())) return;
-    const CharacterTable& table = alt && ctrl ? kCtrlAltCharacters : alt ? kAltCharacters : kCtrlCharacters;
-    return emit_action(table[static_cast<std::size_t>(c)], c);
-  }
   int typed = character;
-  if (modifiers & kShift) {
+  if ((modifiers & (kAlt | kCtrl)) == 0 && (modifiers & kShift) != 0) {
     if (shifted > 0) {
       typed = shifted;
     } else if (typed >= 'a' && typed <= 'z') {
       typed -= 'a' - 'A';
     }
   }
-  if (typed < 0x20 || typed == 0x7F) return;
-  const std::optional<int> code = console::unicode_to_cp437(static_cast<char32_t>(typed));
-  if (code && *code != console::kKeyboardDiscardedCharacter) emit_key(Text(1, static_cast<char>(*code)));
+  emit_action(character_action(modifiers, typed), typed);
 }
 
 }  // namespace terminal

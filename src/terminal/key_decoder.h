@@ -14,6 +14,10 @@
 #include "console/host.h"
 #include "console/utf8.h"
 
+namespace console::pc_keys {
+struct KeyAction;  // what a key press gives (console/pc_keys.h)
+}
+
 namespace terminal {
 
 using Clock = std::chrono::steady_clock;
@@ -37,8 +41,6 @@ struct DecoderOptions {
   bool utf8 = true;
   bool linux_console = false;  // TERM starts with "linux": a bare CSI P is the Pause key
 };
-
-struct KeyAction;  // what a key press gives (defined with the decoder's tables)
 
 class KeyDecoder {
  public:
@@ -113,7 +115,7 @@ class KeyDecoder {
   void emit_press(int key, int modifiers, int character = 0, int shifted = 0);
   void emit_numbered_key(int number, int modifiers, int shifted);
   void emit_character_key(int modifiers, int character, int shifted);
-  void emit_action(const KeyAction& action, int character);
+  void emit_action(const console::pc_keys::KeyAction& action, int character);
 
   DecoderOptions options_;
   State state_ = State::kGround;
