@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.h"
 #include "console/key_codes.h"
+#include "console/pc_keys.h"
 #include "console/text.h"
 #include "console/utf8.h"
 
@@ -12,91 +12,53 @@ namespace browser {
 
 namespace {
 
-using console::extended_key;
 using console::KeyEvent;
 using console::Text;
 
-namespace scan = console::scan;
+namespace pc = console::pc_keys;
+using console::pc_keys::typed_code;
 
-// Cursor and editing keys, by the name the browser gives them (the cursor block's code, and the
-// numeric pad's key without Num Lock): Shift is ignored, Alt discards, Ctrl picks the Ctrl variant
-// (0: none, the key is discarded).
-struct EditingKey {
+// The keys by the names the browser gives them: the cursor block's code, and the numeric pad's
+// key without Num Lock.
+struct NamedKey {
   std::string_view name;
-  int plain;
-  int ctrl;
+  pc::Key key;
 };
-constexpr std::array<EditingKey, 11> kEditingKeys = {{
-    {"ArrowUp", scan::kUp, 0},
-    {"ArrowDown", scan::kDown, 0},
-    {"ArrowRight", scan::kRight, scan::kCtrlRight},
-    {"ArrowLeft", scan::kLeft, scan::kCtrlLeft},
-    {"Home", scan::kHome, scan::kCtrlHome},
-    {"End", scan::kEnd, scan::kCtrlEnd},
-    {"Insert", scan::kInsert, 0},
-    {"Delete", scan::kDelete, 0},
-    {"PageUp", scan::kPageUp, scan::kCtrlPageUp},
-    {"PageDown", scan::kPageDown, scan::kCtrlPageDown},
-    {"Clear", 0, 0},  // the numeric pad's 5 without Num Lock
+constexpr std::array<NamedKey, 11> kEditingKeys = {{
+    {"ArrowUp", pc::kUp},
+    {"ArrowDown", pc::kDown},
+    {"ArrowRight", pc::kRight},
+    {"ArrowLeft", pc::kLeft},
+    {"Home", pc::kHome},
+    {"End", pc::kEnd},
+    {"Insert", pc::kInsert},
+    {"Delete", pc::kDelete},
+    {"PageUp", pc::kPageUp},
+    {"PageDown", pc::kPageDown},
+    {"Clear", pc::kBegin},  // the numeric pad's 5 without Num Lock
 }};
-
-// Function keys: the scan code for each modifier, Alt before Ctrl before Shift.
-struct FunctionKey {
-  std::string_view code;
-  int plain;
-  int shift;
-  int ctrl;
-  int alt;
-};
-constexpr FunctionKey f1_to_f10(std::string_view code, int n) {
-  return {code, scan::kF1 + n, scan::kShiftF1 + n, scan::kCtrlF1 + n, scan::kAltF1 + n};
-}
-constexpr std::array<FunctionKey, 12> kFunctionKeys = {{
-    f1_to_f10("F1", 0),
-    f1_to_f10("F2", 1),
-    f1_to_f10("F3", 2),
-    f1_to_f10("F4", 3),
-    f1_to_f10("F5", 4),
-    f1_to_f10("F6", 5),
-    f1_to_f10("F7", 6),
-    f1_to_f10("F8", 7),
-    f1_to_f10("F9", 8),
-    f1_to_f10("F10", 9),
-    {"F11", scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
-    {"F12", scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
+constexpr std::array<NamedKey, 12> kFunctionKeys = {{
+    {"F1", pc::kF1},
+    {"F2", pc::kF2},
+    {"F3", pc::kF3},
+    {"F4", pc::kF4},
+    {"F5", pc::kF5},
+    {"F6", pc::kF6},
+    {"F7", pc::kF7},
+    {"F8", pc::kF8},
+    {"F9", pc::kF9},
+    {"F10", pc::kF10},
+    {"F11", pc::kF11},
+    {"F12", pc::kF12},
 }};
-
-// Alt with a letter, digit, minus or equals: the keys' scan codes run along the keyboard's rows.
-struct KeyRow {
-  std::string_view keys;
-  int first;
-};
-constexpr std::array<KeyRow, 4> kAltRows = {{
-    {"qwertyuiop", scan::kAltQ},
-    {"asdfghjkl", scan::kAltA},
-    {"zxcvbnm", scan::kAltZ},
-    {"1234567890-=", scan::kAlt1},
+constexpr std::array<NamedKey, 4> kNamedKeys = {{
+    {"Tab", pc::kTab},
+    {"Enter", pc::kEnter},
+    {"Backspace", pc::kBackspace},
+    {"Escape", pc::kEscape},
 }};
 
 constexpr int kDiscardedCode = console::kKeyboardDiscardedCharacter;
-
-// Ctrl with a character that is no letter: the character code it types (0: the null character).
-struct CtrlCharacter {
-  char character;
-  int code;
-};
-constexpr std::array<CtrlCharacter, 10> kCtrlCharacters = {{
-    {'2', 0},
-    {'@', 0},
-    {' ', 0},
-    {'[', 27},
-    {'\\', 28},
-    {']', 29},
-    {'6', 30},
-    {'^', 30},
-    {'-', 31},
-    {'_', 31},
-}};
 
 // Keys that only change how other keys read; none of them is a key of its own.
 constexpr std::array<std::string_view, 9> kModifierCodes = {
@@ -125,10 +87,13 @@ KeyResult request(KeyEvent::Kind kind) {
   r.taken = true;
   return r;
 }
-// Ctrl+PrtSc: the printer-echo request, and the key text the key also gives.
-KeyResult printer_echo_key() {
-  KeyResult r = request(KeyEvent::Kind::kPrinterEcho);
-  r.events.push_back(KeyEvent{KeyEvent::Kind::kKey, extended_key(scan::kCtrlPrintScreen), 0});
+// What the key table's action gives: its events, taken. A press the table maps to nothing is
+// taken too (the browser must not act on it); one that gives nothing only because its character
+// has no code is the browser's.
+KeyResult table_result(const pc::KeyAction& action, char32_t own_character = 0) {
+  KeyResult r;
+  r.events = pc::key_events(action, own_character);
+  r.taken = !r.events.empty() || action.gives == pc::Gives::kNothing;
   return r;
 }
 
@@ -150,14 +115,6 @@ std::optional<char32_t> single_character(std::string_view key) {
   return c;
 }
 
-// The code page 437 code of a typed character, if the keyboard may deliver it.
-std::optional<int> typed_code(char32_t c) {
-  if (c < 0x20 || c == 0x7F) return std::nullopt;
-  const std::optional<int> code = console::unicode_to_cp437(c);
-  if (!code || *code == kDiscardedCode) return std::nullopt;
-  return code;
-}
-
 char lower(char32_t c) {
   return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
 }
@@ -177,87 +134,50 @@ char chord_character(const KeyPress& p, std::optional<char32_t> typed) {
   return 0;
 }
 
-const EditingKey* editing_key(std::string_view name) {
-  for (const EditingKey& e : kEditingKeys)
-    if (e.name == name) return &e;
-  return nullptr;
+// The page's modifier bits as the key table's.
+int table_modifiers(int m) {
+  return (has(m, kShift) ? pc::kShift : 0) | (has(m, kCtrl) ? pc::kCtrl : 0) | (has(m, kAlt) ? pc::kAlt : 0);
 }
 
-KeyResult editing(const EditingKey& e, int modifiers) {
-  const int scan = has(modifiers, kAlt) ? 0 : has(modifiers, kCtrl) ? e.ctrl : e.plain;
-  if (scan == 0) return taken_nothing();
-  return key(extended_key(scan));
+KeyResult from_table(pc::Key key, int m, char32_t own_character = 0) {
+  return table_result(pc::key_action(key, table_modifiers(m)), own_character);
 }
 
-KeyResult function_key(const FunctionKey& f, int m) {
-  KeyResult r = key(extended_key(has(m, kAlt)     ? f.alt
-                                 : has(m, kCtrl)  ? f.ctrl
-                                 : has(m, kShift) ? f.shift
-                                                  : f.plain));
+std::optional<pc::Key> find_key(const auto& table, std::string_view name) {
+  for (const NamedKey& k : table)
+    if (k.name == name) return k.key;
+  return std::nullopt;
+}
+
+KeyResult function_key(pc::Key key, int m) {
+  KeyResult r = from_table(key, m);
   // F11 and F12 alone are the browser's full screen and developer tools; the program ignores them.
-  if (m == 0 && (f.code == "F11" || f.code == "F12")) r.taken = false;
+  if (m == 0 && (key == pc::kF11 || key == pc::kF12)) r.taken = false;
   return r;
 }
 
 // The keys of the numeric pad: characters with Num Lock, editing keys without it.
 KeyResult numeric_pad(const KeyPress& p, int m) {
-  if (p.code == "NumpadEnter") {
-    if (has(m, kAlt)) return taken_nothing();
-    return character(has(m, kCtrl) ? '\n' : '\r');
-  }
-  if (const EditingKey* e = editing_key(p.key)) return editing(*e, m);
-  if (p.code == "NumpadMultiply" && has(m, kCtrl) && !has(m, kAlt)) {
-    return request(KeyEvent::Kind::kPrinterEcho);  // the request only; no key text
-  }
+  if (p.code == "NumpadEnter") return from_table(pc::kEnter, m);
+  if (const std::optional<pc::Key> e = find_key(kEditingKeys, p.key)) return from_table(*e, m);
+  const pc::Key key = p.code == "NumpadMultiply" ? pc::kKeypadMultiply : pc::kKeypad;
+  const pc::KeyAction action = pc::key_action(key, table_modifiers(m));
+  // A key value that is no character is not the page's, except for Ctrl+*: its request needs none.
   const std::optional<char32_t> typed = single_character(p.key);
-  if (!typed) return none();
-  if (has(m, kAlt) || has(m, kCtrl)) return taken_nothing();
-  const std::optional<int> code = typed_code(*typed);
-  return code ? character(*code) : none();
+  if (!typed && action.gives != pc::Gives::kPrinterEcho) return none();
+  return table_result(action, typed.value_or(0));
 }
 
-KeyResult named_key(std::string_view code, int m) {
-  if (code == "Tab") {
-    if (has(m, kAlt) || has(m, kCtrl)) return taken_nothing();
-    return has(m, kShift) ? key(extended_key(scan::kShiftTab)) : character('\t');
-  }
-  if (code == "Enter") {
-    if (has(m, kAlt)) return taken_nothing();
-    return character(has(m, kCtrl) ? '\n' : '\r');  // Ctrl-Enter types Ctrl-J
-  }
-  if (code == "Backspace") {
-    if (has(m, kAlt)) return taken_nothing();
-    return character(has(m, kCtrl) ? 0x7F : 0x08);  // Ctrl-Backspace types character 127
-  }
-  // Escape
-  if (has(m, kAlt) || has(m, kCtrl)) return taken_nothing();
-  return character(0x1B);
-}
-
-KeyResult ctrl_alt_chord(char c) {
-  if (c == 'c') return request(KeyEvent::Kind::kBreak);
-  if (c == 's') return request(KeyEvent::Kind::kPause);
-  if (c == 'p') return printer_echo_key();
-  return taken_nothing();
-}
-
-KeyResult alt_chord(char c) {
-  for (const KeyRow& row : kAltRows) {
-    const std::size_t at = row.keys.find(c);
-    if (c != 0 && at != std::string_view::npos) return key(extended_key(row.first + static_cast<int>(at)));
-  }
-  return taken_nothing();
-}
-
+// Ctrl with a character key: the letter, else the first of the key table's Ctrl symbols that
+// either the character typed or the key's chord character is.
 KeyResult ctrl_chord(const KeyPress& p, std::optional<char32_t> typed, int m) {
   const char c = chord_character(p, typed);
   // Ctrl+Shift+C and Ctrl+Shift+V copy and paste, as in terminals.
   if (has(m, kShift) && (c == 'c' || c == 'v')) return none();
-  if (c >= 'a' && c <= 'z') return character(c - 'a' + 1);
+  if (c >= 'a' && c <= 'z') return table_result(pc::character_action(pc::kCtrl, c));
   const char typed_ascii = typed && *typed < 0x80 ? static_cast<char>(*typed) : c;
-  for (const CtrlCharacter& k : kCtrlCharacters) {
-    if (k.character != typed_ascii && k.character != c) continue;
-    return k.code == 0 ? key(extended_key(scan::kNull)) : character(k.code);
+  for (const pc::CtrlSymbol& k : pc::kCtrlSymbols) {
+    if (k.character == typed_ascii || k.character == c) return table_result(k.action);
   }
   return taken_nothing();
 }
@@ -265,11 +185,9 @@ KeyResult ctrl_chord(const KeyPress& p, std::optional<char32_t> typed, int m) {
 KeyResult character_key(const KeyPress& p, int m) {
   const std::optional<char32_t> typed = single_character(p.key);
   if (!typed) return none();  // "Dead", "Process", "Unidentified", media keys ...
-  if (has(m, kCtrl) && has(m, kAlt)) return ctrl_alt_chord(chord_character(p, typed));
-  if (has(m, kAlt)) return alt_chord(chord_character(p, typed));
-  if (has(m, kCtrl)) return ctrl_chord(p, typed, m);
-  const std::optional<int> code = typed_code(*typed);
-  return code ? character(*code) : none();
+  if (has(m, kCtrl) && !has(m, kAlt)) return ctrl_chord(p, typed, m);
+  if (has(m, kAlt)) return table_result(pc::character_action(table_modifiers(m), chord_character(p, typed)));
+  return table_result(pc::character_action(table_modifiers(m), static_cast<int>(*typed)), *typed);
 }
 
 bool is_modifier(std::string_view code) {
@@ -296,10 +214,10 @@ std::optional<KeyResult> request_key(const KeyPress& p, int m) {
   if (p.code == "ScrollLock") return ctrl_only ? request(KeyEvent::Kind::kBreak) : none();
   // Ctrl+Pause reports itself as "Cancel" (the Break key) on some systems.
   if (p.code == "Pause" || p.key == "Pause" || p.key == "Cancel") {
-    if (has(m, kAlt)) return taken_nothing();  // Ctrl+Alt+Break requests nothing
-    return request(has(m, kCtrl) || p.key == "Cancel" ? KeyEvent::Kind::kBreak : KeyEvent::Kind::kPause);
+    return from_table(pc::kPause, p.key == "Cancel" ? m | kCtrl : m);
   }
-  if (p.code == "PrintScreen") return ctrl_only ? printer_echo_key() : none();
+  // PrtSc without Ctrl is the system's (a screen shot).
+  if (p.code == "PrintScreen") return ctrl_only ? from_table(pc::kPrintScreen, m) : none();
   return std::nullopt;
 }
 
@@ -321,17 +239,14 @@ KeyResult KeyMapper::press(const KeyPress& p) {
   }
   alt_code_ = -1;
 
-  for (const FunctionKey& f : kFunctionKeys)
-    if (f.code == p.code) return function_key(f, m);
+  if (const std::optional<pc::Key> f = find_key(kFunctionKeys, p.code)) return function_key(*f, m);
   if (starts_with(p.code, "Numpad")) return numeric_pad(p, m);
-  if (const EditingKey* e = editing_key(p.code)) {
+  if (const std::optional<pc::Key> e = find_key(kEditingKeys, p.code)) {
     // Shift+Insert pastes and Ctrl+Insert copies, as in terminals.
-    if (e->plain == scan::kInsert && (has(m, kShift) || has(m, kCtrl))) return none();
-    return editing(*e, m);
+    if (*e == pc::kInsert && (has(m, kShift) || has(m, kCtrl))) return none();
+    return from_table(*e, m);
   }
-  if (p.code == "Tab" || p.code == "Enter" || p.code == "Backspace" || p.code == "Escape") {
-    return named_key(p.code, m);
-  }
+  if (const std::optional<pc::Key> k = find_key(kNamedKeys, p.code)) return from_table(*k, m);
   return character_key(p, m);
 }
 
