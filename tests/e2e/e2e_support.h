@@ -20,6 +20,14 @@ namespace e2e {
 inline constexpr std::string_view kGiveBackTail = "\x1b[?25h\x1b[?1049l";
 inline constexpr char kKeyPrompt[] = "Hit any key to return to system";
 
+// The first row (from 1) whose text holds the marker, or 0.
+inline int row_with(const TerminalView& v, std::string_view marker) {
+  for (int row = 1; row <= v.rows(); ++row) {
+    if (v.text(row).find(marker) != std::string::npos) return row;
+  }
+  return 0;
+}
+
 // Ends the key prompt's wait with a key. Keys typed during the prompt's short pause are thrown
 // away, and how long that pause lasts on a loaded machine is not known: the key now and then,
 // until the program starts giving the terminal back (a key after that would reach the terminal in

@@ -97,14 +97,6 @@ inline void forbid_core_files() {
   setrlimit(RLIMIT_CORE, &none);
 }
 
-// The first row (from 1) whose text holds the marker, or 0.
-inline int row_with(const TerminalView& v, std::string_view marker) {
-  for (int row = 1; row <= v.rows(); ++row) {
-    if (v.text(row).find(marker) != std::string::npos) return row;
-  }
-  return 0;
-}
-
 inline bool shows(const TerminalView& v, const WaitingState& state) {
   if (state.marker_row == 0) return row_with(v, state.marker) != 0;
   return v.text(state.marker_row).find(state.marker) != std::string::npos;

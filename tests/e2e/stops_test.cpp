@@ -153,17 +153,9 @@ TEST_P(ReportAfterTheKeyPrompt, IsOnTheUsersScreenOnceTheProgramHasEnded) {
   PtySession s(with_shell_screen());
   reach_menu(s);
   s.type(c.keys);
-  ASSERT_TRUE(s.wait_until([](const TerminalView& v) {
-    for (int row = 1; row <= v.rows(); ++row) {
-      if (v.text(row).find(kKeyPrompt) != std::string::npos) return true;
-    }
-    return false;
-  })) << s.view().dump();
-  // Keys typed during the prompt's short pause are thrown away: a key again until one ends it.
-  for (int tries = 0; tries < 50 && s.running(); ++tries) {
-    s.type("x");
-    s.settle(100ms);
-  }
+  ASSERT_TRUE(s.wait_until([](const TerminalView& v) { return row_with(v, kKeyPrompt) != 0; }))
+      << s.view().dump();
+  answer_key_prompt(s);
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(c.status));
   EXPECT_FALSE(s.view().alternate_screen());
   EXPECT_EQ(s.view().text(1, 1, static_cast<int>(kShellLine.size())), kShellLine) << s.view().dump();
