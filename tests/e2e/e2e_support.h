@@ -136,8 +136,9 @@ inline bool wait_for_entry_line(PtySession& s, const std::string& line, int curs
 // After the program has ended: what of the terminal is not as it was before it started, one line
 // each; empty when everything is given back. Probes the emulator, so it comes last. Without
 // screen, only the terminal's modes are checked (for a run whose last output the terminal itself
-// threw away).
-inline std::vector<std::string> given_back_problems(PtySession& s, bool screen = true) {
+// threw away), and then any run with a PtySession's modes_before and modes_now will do.
+template <typename Session>
+std::vector<std::string> given_back_problems(Session& s, bool screen = true) {
   std::vector<std::string> problems;
   const std::optional<TerminalModes> now = s.modes_now();
   if (!now) {
@@ -166,8 +167,9 @@ inline std::vector<std::string> given_back_problems(PtySession& s, bool screen =
   return problems;
 }
 
-inline void expect_given_back(PtySession& s) {
-  for (const std::string& problem : given_back_problems(s)) ADD_FAILURE() << problem;
+template <typename Session>
+void expect_given_back(Session& s, bool screen = true) {
+  for (const std::string& problem : given_back_problems(s, screen)) ADD_FAILURE() << problem;
 }
 
 }  // namespace e2e

@@ -68,7 +68,7 @@ TEST_P(PausedWhenPipedInputEnds, EndsAsWithoutThePause) {
   if (!c.report.empty()) {
     EXPECT_NE(row_with(s.view(), c.report), 0) << s.view().dump();
   }
-  for (const std::string& problem : given_back_problems(s)) ADD_FAILURE() << problem;
+  expect_given_back(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PausedWhenPipedInputEnds, testing::ValuesIn(kPausedEnds),
@@ -95,7 +95,7 @@ TEST(UnreadableStandardInput, StopsWithDeviceIoErrorOnATerminal) {
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(57)) << s.view().dump();
   // The report is written again after the give-back, where it stays on the user's screen.
   EXPECT_NE(row_with(s.view(), "Device I/O error in line "), 0) << s.view().dump();
-  for (const std::string& problem : given_back_problems(s)) ADD_FAILURE() << problem;
+  expect_given_back(s);
 }
 
 // Standard descriptors closed before the program starts. Each closed one is opened on /dev/null
@@ -154,7 +154,7 @@ TEST_P(ClosedStandardDescriptors, BehaveAsIfOpenedOnDevNull) {
   }
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(c.status)) << s.view().dump();
   EXPECT_EQ(s.transcript().find("NO87 TITLE"), std::string::npos) << escaped(s.transcript());
-  for (const std::string& problem : given_back_problems(s)) ADD_FAILURE() << problem;
+  expect_given_back(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ClosedStandardDescriptors, testing::ValuesIn(kClosedDescriptors),
@@ -205,12 +205,12 @@ TEST_P(DescriptorLimits, RefuseBeforeTakingTheTerminalOrGiveItBack) {
     EXPECT_NE(s.transcript().find("sintoverda: cannot make the pipe its signals need"), std::string::npos)
         << escaped(s.transcript());
     EXPECT_EQ(s.transcript().find('\x1b'), std::string::npos) << escaped(s.transcript());
+    expect_given_back(s);
   } else {
     ASSERT_NO_FATAL_FAILURE(reach_menu(s));
     s.signal(SIGTERM);
     expect_ended_and_given_back(s, ExitStatus::of_signal(SIGTERM));
   }
-  for (const std::string& problem : given_back_problems(s)) ADD_FAILURE() << problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, DescriptorLimits, testing::ValuesIn(kDescriptorLimits),
@@ -260,9 +260,7 @@ TEST_P(TerminalWithoutAScreen, RunsWithoutADisplay) {
   EXPECT_NE(s.transcript().find(c.shown), std::string::npos) << escaped(s.transcript());
   EXPECT_EQ(s.transcript().find('\x1b'), std::string::npos) << escaped(s.transcript());
   EXPECT_EQ(s.transcript().find(kKeyPrompt), std::string::npos) << escaped(s.transcript());
-  const std::optional<TerminalModes> now = s.modes_now();
-  ASSERT_TRUE(now.has_value());
-  EXPECT_EQ(*now, s.modes_before());
+  expect_given_back(s, /*screen=*/false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalWithoutAScreen, testing::ValuesIn(kDumbTerminals),
@@ -309,9 +307,7 @@ TEST(TerminalThatDoesNotRead, SigtermEndsTheRunWithoutWaitingForIt) {
   }
   EXPECT_EQ(state, 'Z') << "still running while its terminal does not read";
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_signal(SIGTERM));
-  const std::optional<TerminalModes> now = s.modes_now();
-  ASSERT_TRUE(now.has_value());
-  EXPECT_EQ(*now, s.modes_before());
+  expect_given_back(s, /*screen=*/false);
 }
 
 // The two runs tried short of memory, each a whole calculation that leaves with status 0: the

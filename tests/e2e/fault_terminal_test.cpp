@@ -228,9 +228,7 @@ TEST_P(ClosedStandardOutput, EndsWithItsStatusAndGivesTheTerminalBack) {
   EXPECT_TRUE(run.transcript().ends_with(kGiveBackTail)) << escaped(run.transcript());
   EXPECT_FALSE(run.view().alternate_screen());
   EXPECT_TRUE(run.view().cursor_visible());
-  const std::optional<TerminalModes> now = run.modes_now();
-  ASSERT_TRUE(now.has_value());
-  EXPECT_EQ(*now, run.modes_before());
+  expect_given_back(run, /*screen=*/false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ClosedStandardOutput, testing::ValuesIn(kClosedOutputCases),
