@@ -6,29 +6,21 @@
 #include <cstring>
 #include <string>
 
-#include "console/start_program.h"
-#include "flow/program_flow.h"
 #include "support/fake_host.h"
 #include "support/screen_text.h"
+#include "support/whole_program.h"
 
 namespace {
 
 using testing_support::cells;
 using testing_support::FakeHost;
-
-// Row text with its trailing blanks removed.
-std::string row_text(const console::Screen& s, int row) {
-  std::string text = cells(s, row, 1, 80);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+using testing_support::run_on_keys;
+using testing_support::trimmed_cells;
 
 // Title, menu key, then the two quantities (unit letter, value, Enter each), stopping at the
 // continue prompt; the script's end then ends the run.
-FakeHost& run_calculation(FakeHost& host, const std::string& menu_key, const std::string& keys) {
-  host.keys.type(" " + menu_key + keys);
-  console::start_program(host.console, flow::start);
-  return host;
+void run_calculation(FakeHost& host, const std::string& menu_key, const std::string& keys) {
+  run_on_keys(host, " " + menu_key + keys);
 }
 
 struct Worked {
@@ -39,9 +31,9 @@ struct Worked {
 
 void expect_rows(const FakeHost& host, const Worked& w, const char* heading) {
   const console::Screen& s = host.display.last;
-  EXPECT_EQ(row_text(s, 4), std::string("  ") + heading);
-  EXPECT_EQ(row_text(s, 14), std::string("  ") + w.line);
-  EXPECT_EQ(row_text(s, 22), " - Continuar / Salir < C/S >");
+  EXPECT_EQ(trimmed_cells(s, 4), std::string("  ") + heading);
+  EXPECT_EQ(trimmed_cells(s, 14), std::string("  ") + w.line);
+  EXPECT_EQ(trimmed_cells(s, 22), " - Continuar / Salir < C/S >");
   for (int col = 3; col <= 3 + static_cast<int>(std::strlen(w.line)); ++col) {
     EXPECT_EQ(s.at(14, col).attribute, 7) << col;
   }
@@ -134,11 +126,11 @@ TEST(QuantityEntry, RangeTestPerUnit) {
     if (t.accepted) {
       EXPECT_EQ(cells(s, 7, 28, 27 + static_cast<int>(std::strlen(t.name))), t.name);
       EXPECT_EQ(s.at(7, 3).attribute, 3);  // the label is still the first one, in cyan
-      EXPECT_NE(row_text(s, 9), "");       // the second quantity's prompt is up
+      EXPECT_NE(trimmed_cells(s, 9), "");  // the second quantity's prompt is up
     } else {
-      EXPECT_EQ(row_text(s, 7), "  Entre el valor =");
+      EXPECT_EQ(trimmed_cells(s, 7), "  Entre el valor =");
       EXPECT_EQ(s.at(7, 3).attribute, 7);  // printed again in light grey
-      EXPECT_EQ(row_text(s, 9), "");
+      EXPECT_EQ(trimmed_cells(s, 9), "");
     }
   }
 }
@@ -146,18 +138,18 @@ TEST(QuantityEntry, RangeTestPerUnit) {
 TEST(QuantityEntry, ALongRefusedEntryLeavesItsTailVisible) {
   FakeHost host;
   run_calculation(host, "1", "P12345678901234\r");
-  EXPECT_EQ(row_text(host.display.last, 7), "  Entre el valor =          01234");
+  EXPECT_EQ(trimmed_cells(host.display.last, 7), "  Entre el valor =          01234");
 }
 
 TEST(QuantityEntry, DecimalCommaBringsRedoFromStartUnderTheSecondPrompt) {
   FakeHost host;
   run_calculation(host, "1", "P1,5\r100\rU10\r");
   const console::Screen& s = host.display.last;
-  EXPECT_EQ(row_text(s, 7), "  Entre el valor = 1,5     picofaradios");
-  EXPECT_EQ(row_text(s, 9), "ReInductancia en Mili/Micro (M/U) ?");
+  EXPECT_EQ(trimmed_cells(s, 7), "  Entre el valor = 1,5     picofaradios");
+  EXPECT_EQ(trimmed_cells(s, 9), "ReInductancia en Mili/Micro (M/U) ?");
   // The retyped 100 stood on row 10 from column 2; the second label covers it from column 3.
-  EXPECT_EQ(row_text(s, 10), " 1Entre el valor = 10      microhenrios");
-  EXPECT_EQ(row_text(s, 14), "  El circuito resuena en 5032.9 KiloHerz");
+  EXPECT_EQ(trimmed_cells(s, 10), " 1Entre el valor = 10      microhenrios");
+  EXPECT_EQ(trimmed_cells(s, 14), "  El circuito resuena en 5032.9 KiloHerz");
 }
 
 // A value that cannot be stored stops the program; the report names the entry's line.

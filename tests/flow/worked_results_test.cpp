@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "calc/quantity.h"
-#include "console/start_program.h"
 #include "flow/command_line.h"
 #include "flow/one_shot.h"
-#include "flow/program_flow.h"
 #include "support/fake_host.h"
+#include "support/screen_text.h"
+#include "support/whole_program.h"
 
 namespace {
 
@@ -90,11 +90,8 @@ std::string screen_line(const std::string& command) {
     typed[unit->quantity->kind == calc->first ? 0 : 1] = unit->unit->upper + word.substr(0, unit_at) + "\r";
   }
   testing_support::FakeHost host;
-  host.keys.type(" " + menu_keys[static_cast<int>(calc->kind)] + typed[0] + typed[1]);
-  console::start_program(host.console, flow::start);
-  std::string row = host.row_text(14).substr(2);
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
+  const std::string keys = " " + menu_keys[static_cast<int>(calc->kind)] + typed[0] + typed[1];
+  return testing_support::trimmed_cells(testing_support::run_on_keys(host, keys), 14, 3);
 }
 
 TEST(WorkedResults, EveryRowOfTheReadmeOnTheCommandLineAndOnTheScreen) {

@@ -24,10 +24,10 @@
 
 #include "console/extended.h"
 #include "console/number.h"
-#include "console/start_program.h"
 #include "console/stop.h"
-#include "flow/program_flow.h"
 #include "support/fake_host.h"
+#include "support/screen_text.h"
+#include "support/whole_program.h"
 
 namespace results_table {
 
@@ -98,14 +98,7 @@ inline std::string calculation_answer(std::string_view question) {
     at = blank + 1;
   }
   testing_support::FakeHost host;
-  host.keys.type(keys);
-  console::start_program(host.console, flow::start);
-  // The last frame the program showed before it waited: row 14 as the user sees it.
-  std::string line;
-  for (int column = 3; column <= 80; ++column)
-    line.push_back(static_cast<char>(host.display.last.at(14, column).code));
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
+  return testing_support::trimmed_cells(testing_support::run_on_keys(host, keys), 14, 3);
 }
 
 // The answer this build gives to a question of the kind. Each row starts from clear flags, so

@@ -14,4 +14,11 @@ inline std::string cells(const console::Screen& s, int row, int from, int to) {
   return text;
 }
 
+// The row's text from column from to the right edge, its trailing blanks removed.
+inline std::string trimmed_cells(const console::Screen& s, int row, int from = 1) {
+  std::string text = cells(s, row, from, console::kColumns);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
 }  // namespace testing_support
