@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,6 +116,41 @@ inline std::string answer(char kind, std::string_view question) {
     default:
       return "bad kind";
   }
+}
+
+// What asking a table's questions found.
+struct Comparison {
+  int asked = 0;
+  int differences = 0;
+  std::string shown;      // the first 20 differences, one line each
+  std::string malformed;  // a line of the wrong shape, which ended the reading; or empty
+};
+
+inline constexpr char kEveryKind = 0;
+
+// Asks every question of the kind (or of every kind) in the table read from in.
+inline Comparison compare(std::istream& in, char kind = kEveryKind) {
+  Comparison c;
+  int line_number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++line_number;
+    if (line.empty() || line[0] == '#') continue;
+    const std::optional<Row> row = parse_row(line);
+    if (!row) {
+      c.malformed = "line " + std::to_string(line_number) + " is not KIND TAB QUESTION TAB ANSWER: " + line;
+      return c;
+    }
+    if (kind != kEveryKind && row->kind != kind) continue;
+    ++c.asked;
+    const std::string given = answer(row->kind, row->question);
+    if (given == row->answer) continue;
+    if (++c.differences <= 20) {
+      c.shown += "line " + std::to_string(line_number) + ": " + row->kind + " \"" +
+                 std::string(row->question) + "\": table \"" + std::string(row->answer) + "\", here \"" +
+                 given + "\"\n";
+    }
+  }
+  return c;
 }
 
 }  // namespace results_table
