@@ -59,10 +59,6 @@ TEST(QuantityTable, ConstantsAreTheNearestSingles) {
   EXPECT_EQ(calc::quantity(calc::QuantityKind::kFrequency).unit_prompt, "Frecuencia en Kilo/Mega   (K/M) ?");
 }
 
-}  // namespace
-
-namespace {
-
 // The symbols the command line writes after a value: either case, micro as u, the micro sign or
 // the Greek mu; nothing else.
 TEST(QuantityTable, UnitsBySymbol) {
