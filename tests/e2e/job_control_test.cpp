@@ -34,6 +34,11 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
   return all;
 }
 
+// What a whole run sends when nothing was given back before the continue (only the modes that may
+// be set twice are set again), and when the terminal was given back and then taken again whole.
+const std::vector<std::string> kNothingRetaken = joined({kTaken, {"application keypad"}, kGivenBack});
+const std::vector<std::string> kAllRetaken = joined({kTaken, kGivenBack, kTaken, kGivenBack});
+
 struct ContinueCase {
   const char* name;
   int stop_signal;  // sent first (the program then waits stopped), or 0
@@ -48,16 +53,23 @@ void wait_for_modes_of_continue(PtySession& s, const std::vector<std::string>& m
   })) << "no answer to the continue";
 }
 
+// Leaves from the menu: the run ends with status 0, having sent exactly the mode changes expected,
+// and gives the terminal back.
+void leave_from_the_menu(PtySession& s, const std::vector<std::string>& modes) {
+  s.type("s");
+  EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(0));
+  EXPECT_EQ(mode_changes(s.transcript()), modes);
+  expect_given_back(s);
+}
+
 void PrintTo(const ContinueCase& c, std::ostream* out) {
   *out << c.name;
 }
 
 const ContinueCase kContinueCases[] = {
-    // Nothing was given back: only the modes that may be set twice are set again.
-    {"LoneContinue", 0, joined({kTaken, {"application keypad"}, kGivenBack})},
-    {"StopSignalThenContinue", SIGSTOP, joined({kTaken, {"application keypad"}, kGivenBack})},
-    // Given back for the stop, taken again whole.
-    {"TerminalStopThenContinue", SIGTSTP, joined({kTaken, kGivenBack, kTaken, kGivenBack})},
+    {"LoneContinue", 0, kNothingRetaken},
+    {"StopSignalThenContinue", SIGSTOP, kNothingRetaken},
+    {"TerminalStopThenContinue", SIGTSTP, kAllRetaken},
 };
 
 class ContinueAtTheMenu : public testing::TestWithParam<ContinueCase> {};
@@ -81,10 +93,7 @@ TEST_P(ContinueAtTheMenu, TakesBackOnlyWhatWasGivenBackAndRepaints) {
   wait_for_modes_of_continue(s, c.modes);
   expect_screen(s, main_screen());
   EXPECT_FALSE(s.stopped());
-  s.type("s");
-  EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(0));
-  EXPECT_EQ(mode_changes(s.transcript()), c.modes);
-  expect_given_back(s);
+  leave_from_the_menu(s, c.modes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ContinueAtTheMenu, testing::ValuesIn(kContinueCases),
@@ -95,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, ContinueAtTheMenu, testing::ValuesIn(kContinue
 // counts as in the foreground, and its keyboard works on after job-control signals. SIGTSTP cannot
 // stop a process there (its group is orphaned): the terminal is given back and taken again at once.
 const ContinueCase kNotControllingCases[] = {
-    {"Continue", 0, joined({kTaken, {"application keypad"}, kGivenBack})},
-    {"TerminalStop", SIGTSTP, joined({kTaken, kGivenBack, kTaken, kGivenBack})},
+    {"Continue", 0, kNothingRetaken},
+    {"TerminalStop", SIGTSTP, kAllRetaken},
 };
 
 class NotTheControllingTerminal : public testing::TestWithParam<ContinueCase> {};
@@ -111,10 +120,7 @@ TEST_P(NotTheControllingTerminal, KeepsItsKeyboardAfterTheSignal) {
   wait_for_modes_of_continue(s, c.modes);
   s.type(" ");
   expect_screen(s, main_screen());
-  s.type("s");
-  EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(0));
-  EXPECT_EQ(mode_changes(s.transcript()), c.modes);
-  expect_given_back(s);
+  leave_from_the_menu(s, c.modes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, NotTheControllingTerminal, testing::ValuesIn(kNotControllingCases),
