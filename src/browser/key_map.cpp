@@ -130,6 +130,11 @@ char chord_character(const KeyPress& p, std::optional<char32_t> typed) {
   if (p.code.size() == 6 && starts_with(p.code, "Digit")) return p.code[5];
   if (p.code == "Minus") return '-';
   if (p.code == "Equal") return '=';
+  // The bracket and backslash keys give their control codes with Ctrl whatever Shift makes
+  // them type.
+  if (p.code == "BracketLeft") return '[';
+  if (p.code == "BracketRight") return ']';
+  if (p.code == "Backslash") return '\\';
   if (typed && *typed < 0x80) return lower(*typed);
   return 0;
 }

@@ -265,10 +265,9 @@
     if (text) console.log(text);
   }
 
-  // NO87 from the address: ?NO87=value.
+  // NO87 from the address: ?NO87=value, or null.
   function no87() {
-    var value = new URLSearchParams(location.search).get('NO87');
-    return value === null ? null : value;
+    return new URLSearchParams(location.search).get('NO87');
   }
 
   // Copies a string into the program's memory for one call.

@@ -131,6 +131,11 @@ const Case kCases[] = {
     {"Ctrl-backslash", "Backslash", "\\", kCtrl, "c28", true},
     {"Ctrl-]", "BracketRight", "]", kCtrl, "c29", true},
     {"Ctrl-[", "BracketLeft", "[", kCtrl, "c27", true},
+    // With Shift the key types its other symbol; Ctrl still gives the key's own control code, as
+    // the terminal's keyboard does.
+    {"Ctrl-Shift-[", "BracketLeft", "{", kCtrl | kShift, "c27", true},
+    {"Ctrl-Shift-]", "BracketRight", "}", kCtrl | kShift, "c29", true},
+    {"Ctrl-Shift-backslash", "Backslash", "|", kCtrl | kShift, "c28", true},
     {"Ctrl-1 is discarded", "Digit1", "1", kCtrl, "", true},
     {"Ctrl-Shift-V pastes", "KeyV", "V", kCtrl | kShift, "", false},
     {"Ctrl-Shift-C copies", "KeyC", "C", kCtrl | kShift, "", false},
