@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Runs a build directory's tests and keeps what a failure needs. Sourced by scripts/test and the
-# scripts it runs for each of its steps.
+# scripts it runs for each of its steps, after scripts/lib/build.sh (for JOBS).
 #
 #   ctest_run DIRECTORY NAME [CTEST_OPTION ...]
 #       Runs ctest in DIRECTORY (JOBS in parallel, 300 s per test, no standard input), each
@@ -14,7 +14,7 @@ ctest_run() {
   shift 2
   local log=$dir/ctest.log failed=$dir/Testing/Temporary/LastTestsFailed.log
   rm -f "$failed"
-  ctest --test-dir "$dir" --output-on-failure -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}" \
+  ctest --test-dir "$dir" --output-on-failure -j "$JOBS" \
     --timeout 300 "$@" </dev/null 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
   ((status == 0)) && return 0

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Builds the web page with emscripten. Sourced by scripts/web and scripts/test-web, after
-# scripts/lib/packages.sh.
+# Builds the web page with emscripten. Sourced by scripts/web, scripts/test-web and
+# scripts/pictures, after scripts/lib/packages.sh and scripts/lib/build.sh.
 #
 #   page_need_packages
 #       Notes the packages the page's build needs (pkg_need): emscripten with the acorn module its
@@ -27,13 +27,6 @@ page_build() {
   if [[ ! -w /usr/share/emscripten/cache ]]; then
     export EM_CACHE=${EM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sintoverda-emscripten}
   fi
-  local generator=()
-  command -v ninja >/dev/null && generator=(-G Ninja)
-  mkdir -p "$dir"
-  emcmake cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "$@" >"$dir/configure.log" 2>&1 || {
-    cat "$dir/configure.log"
-    echo "(configure output: $dir/configure.log)"
-    return 1
-  }
-  cmake --build "$dir" -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+  CONFIGURE_WRAPPER=emcmake cmake_configure "$dir" -DCMAKE_BUILD_TYPE=Release "$@" || return
+  cmake --build "$dir" -j "$JOBS"
 }
