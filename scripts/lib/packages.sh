@@ -23,9 +23,8 @@
 # that already did (SINTOVERDA_PACKAGES_UPDATED=1 is exported for it). A script that starts several
 # others that install sets SINTOVERDA_PACKAGES_STAMP to the path of a file that does not exist yet
 # (and removes it at its end): the first update creates it, and no other script of the run updates
-# again. When another apt or dpkg
-# holds its lock (a new machine updating itself), the install waits for it, up to
-# SINTOVERDA_LOCK_WAIT seconds (default 900).
+# again. When another apt or dpkg holds its lock (a new machine updating itself), the install waits
+# for it, up to SINTOVERDA_LOCK_WAIT seconds (default 900).
 
 _pkg_wanted=()
 _pkg_checks=()
