@@ -22,10 +22,6 @@ function report(name, figure, goal, met) {
   results.push({ name, figure, goal, met });
   console.log(`${met === null ? ' ' : met ? '✓' : '✗'} ${name}: ${figure}${goal ? ` (goal ${goal})` : ''}`);
 }
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-};
 const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
@@ -50,6 +46,11 @@ async function idleShare(page) {
   return (100 * used) / wall;
 }
 
+// One idle figure: the share of a core against IDLE_GOAL.
+function reportIdle(name, share) {
+  report(name, `${share.toFixed(3)} % of a core`, `≤ ${IDLE_GOAL} %`, share <= IDLE_GOAL);
+}
+
 async function idleStates(browser) {
   const states = [
     ['title screen', ''],
@@ -61,29 +62,22 @@ async function idleStates(browser) {
   const page = await open(browser);
   for (const [name, keys] of states) {
     await type(page, keys);
-    const share = await idleShare(page);
-    report(`CPU while waiting: ${name}`, `${share.toFixed(3)} % of a core`, `≤ ${IDLE_GOAL} %`, share <= IDLE_GOAL);
+    reportIdle(`CPU while waiting: ${name}`, await idleShare(page));
   }
   await press(page, 'Pause');
-  let share = await idleShare(page);
-  report('CPU while waiting: pause', `${share.toFixed(3)} % of a core`, `≤ ${IDLE_GOAL} %`, share <= IDLE_GOAL);
+  reportIdle('CPU while waiting: pause', await idleShare(page));
   await press(page, 'Control+Pause');  // ends the pause
   await press(page, 'Control+Pause');  // breaks: the key prompt
-  share = await idleShare(page);
-  report('CPU while waiting: key prompt', `${share.toFixed(3)} % of a core`, `≤ ${IDLE_GOAL} %`, share <= IDLE_GOAL);
+  reportIdle('CPU while waiting: key prompt', await idleShare(page));
   await press(page, 'Space');
-  share = await idleShare(page);
-  report('CPU after the end (start-again offer)', `${share.toFixed(3)} % of a core`, `≤ ${IDLE_GOAL} %`,
-         share <= IDLE_GOAL);
+  reportIdle('CPU after the end (start-again offer)', await idleShare(page));
 
   await press(page, 'Enter');
   await settled(page);
   await type(page, ' 1P12');
   const other = await browser.newPage();
   await other.bringToFront();
-  share = await idleShare(page);
-  report('CPU in a hidden tab (line entry)', `${share.toFixed(3)} % of a core`, `≤ ${IDLE_GOAL} %`,
-         share <= IDLE_GOAL);
+  reportIdle('CPU in a hidden tab (line entry)', await idleShare(page));
   await other.close();
   await page.close();
 }
@@ -133,7 +127,7 @@ async function keyToFrame(browser) {
   await settled(page);
   await type(page, ' 1P');
   const times = await keyTimes(page, keys);
-  const m = median(times);
+  const m = percentile(times, 0.5);
   report('Key to painted frame, line entry', `median ${m.toFixed(2)} ms, 99th percentile ${percentile(times, 0.99).toFixed(2)} ms (${times.length} keys)`,
          `median ≤ ${KEY_GOAL} ms`, m <= KEY_GOAL);
   await page.close();
@@ -148,7 +142,7 @@ async function keyToFrame(browser) {
                    '<script>addEventListener("keydown",(e)=>{d.textContent=e.key;e.preventDefault()})</script>');
   const floorTimes = await keyTimes(floor, keys.slice(0, 100), (p, key) => p.keyboard.press(key));
   report('  the same, floor: a page with a blinking cursor that writes each key into one element',
-         `median ${median(floorTimes).toFixed(2)} ms, 99th percentile ${percentile(floorTimes, 0.99).toFixed(2)} ms`, '', null);
+         `median ${percentile(floorTimes, 0.5).toFixed(2)} ms, 99th percentile ${percentile(floorTimes, 0.99).toFixed(2)} ms`, '', null);
   await floor.close();
 }
 
@@ -169,7 +163,7 @@ async function firstFrame(browser) {
     times.push(time);
     await page.close();
   }
-  const m = median(times);
+  const m = percentile(times, 0.5);
   report('First complete frame after navigation', `median ${m.toFixed(1)} ms, slowest ${Math.max(...times).toFixed(1)} ms (${LOADS} loads from disk)`,
          `≤ ${FIRST_FRAME_GOAL} ms`, m <= FIRST_FRAME_GOAL);
 }
