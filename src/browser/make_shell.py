@@ -16,7 +16,6 @@ from fontTools.ttLib import TTFont
 def font_subset(path, unicodes):
     font = TTFont(path)
     options = subset.Options()
-    options.flavor = "woff2"
     options.layout_features = []
     options.name_IDs = [0, 1, 2, 7, 13, 14]  # copyright, names, trademark, licence and its URL
     options.hinting = False
