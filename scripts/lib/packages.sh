@@ -11,8 +11,15 @@
 #         pkgconfig MODULE pkg-config knows MODULE
 #       With no CHECK, the package itself must be installed. PACKAGE may list alternatives as
 #       "a|b": the first one the package sources offer is installed.
+#       Each check looks for a file that PACKAGE itself installs (or a package that provides
+#       PACKAGE), never one that another package may bring: a metapackage's name is not enough
+#       when its dependencies are what the build uses (see pkg_llvm_version).
 #   pkg_need_build_tools
 #       Notes what every build needs: a C++ compiler, CMake and Ninja.
+#   pkg_llvm_version
+#       The major version of the clang++ on the PATH ("14"), which must be installed already: the
+#       LLVM packages that hold the files a build uses (libc++-14-dev, libc++abi-14-dev,
+#       libclang-rt-14-dev) carry it in their names.
 #   pkg_install WHAT
 #       Installs everything noted since the last call, for WHAT (a few words for the progress
 #       line). A package that cannot be installed, or that does not provide what its check looks
@@ -32,6 +39,8 @@ _pkg_args=()
 
 pkg_need() {
   local want=$1 check=${2:-dpkg} arg=${3:-}
+  # The audit of scripts/test (scripts/lib/audit-packages) reads every check made.
+  [[ -z ${SINTOVERDA_PACKAGES_AUDIT:-} ]] || printf '%s\t%s\t%s\n' "$want" "$check" "$arg" >>"$SINTOVERDA_PACKAGES_AUDIT"
   if _pkg_present "$want" "$check" "$arg"; then return 0; fi
   _pkg_wanted+=("$want")
   _pkg_checks+=("$check")
@@ -39,9 +48,18 @@ pkg_need() {
 }
 
 pkg_need_build_tools() {
-  pkg_need g++ command c++
+  pkg_need g++ command g++
   pkg_need cmake command cmake
   pkg_need ninja-build command ninja
+}
+
+pkg_llvm_version() {
+  local version
+  version=$(clang++ -dumpversion 2>/dev/null) || {
+    echo "${0##*/}: clang++ is not installed" >&2
+    exit 1
+  }
+  echo "${version%%.*}"
 }
 
 pkg_install() {
