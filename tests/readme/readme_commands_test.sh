@@ -123,7 +123,7 @@ failures=0 ran=0 skipped_block=0 previous=0
 for i in "${!commands[@]}"; do
   command=${commands[i]}
   where="README.md:${lines[i]}"
-  shown=${command//$'\n'/ }
+  shown=${command//\\$'\n'/}
   if ((skipped_block == blocks[i])); then
     echo "--  $where: $shown  (not run: its block needs what the sudo line installs)"
     continue
