@@ -91,15 +91,15 @@ void append_backgrounds(std::string& out, const console::Screen& screen) {
   }
 }
 
+// Blanks are never written: a renderer may collapse a run of them (Chromium does, even with
+// xml:space="preserve" on the picture), and the glyphs after it would lose their cells.
 void append_texts(std::string& out, const console::Screen& screen) {
-  const auto same_attribute = [](const console::Cell& a, const console::Cell& b) {
-    return a.attribute == b.attribute;
+  const auto same_word = [](const console::Cell& a, const console::Cell& b) {
+    return a.attribute == b.attribute && !is_blank(a) && !is_blank(b);
   };
   for (int row = 1; row <= kRows; ++row) {
-    for_each_run(screen, row, same_attribute, [&](int first, int last) {
-      while (first <= last && is_blank(screen.at(row, first))) ++first;
-      while (last >= first && is_blank(screen.at(row, last))) --last;
-      if (first > last) return;
+    for_each_run(screen, row, same_word, [&](int first, int last) {
+      if (is_blank(screen.at(row, first))) return;  // a blank is a run of its own
       out += "<text x=\"";
       for (int column = first; column <= last; ++column) {
         if (column > first) out += ' ';
@@ -125,8 +125,7 @@ std::string screen_svg(const console::Screen& screen, std::string_view title) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
          "\" viewBox=\"0 0 " + width + " " + height + "\" font-family=\"" + std::string(kFontFamily) +
-         "\" font-size=\"" + std::to_string(kFontSize) +
-         "\" xml:space=\"preserve\" style=\"white-space:pre\">\n";
+         "\" font-size=\"" + std::to_string(kFontSize) + "\">\n";
   out += "<title>";
   append_escaped(out, title);
   out += "</title>\n";

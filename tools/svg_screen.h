@@ -18,8 +18,9 @@ constexpr int kBaseline = 16;    // pixels from the top of a cell
 std::string_view palette_colour(int colour);
 
 // The picture: a background, one rectangle per run of cells with a background other than black,
-// one text element per run of cells with equal attributes (blanks at its ends left out), every
-// glyph placed at its cell. Blinking cells are shown in their plain colour. title names the picture.
+// one text element per run of non-blank cells with equal attributes, every glyph placed at its
+// cell by an x of its own. No text holds a blank, so it renders the same whatever a renderer does
+// with white space. Blinking cells are shown in their plain colour. title names the picture.
 std::string screen_svg(const console::Screen& screen, std::string_view title);
 
 }  // namespace tools

@@ -73,18 +73,19 @@ TEST(SvgScreen, CellsLandOnTheirGrid) {
   }
 }
 
-TEST(SvgScreen, OneTextPerRunOfEqualAttributesWithoutItsEndBlanks) {
+TEST(SvgScreen, OneTextPerRunOfNonBlankCellsWithEqualAttributes) {
   Screen s;
-  put(s, 2, 3, " A B  ", 3);  // one run: its inner blank stays, its end blanks go
+  put(s, 2, 3, " A B  ", 3);  // blanks end a run: two texts, no blank in either
   put(s, 2, 9, "CD", 7);      // the next attribute starts a new run
   put(s, 2, 11, "E", 3);      // same attribute as the first, but not next to it
   put(s, 3, 1, "  ", 0x1F);   // blanks only: a background rectangle, no text
   const std::string svg = tools::screen_svg(s, "t");
   const std::vector<std::string> texts = elements(svg, "text");
-  ASSERT_EQ(texts.size(), 3u);
-  EXPECT_EQ(texts[0], "<text x=\"30 40 50\" y=\"36\" fill=\"#00AAAA\">A B</text>");
-  EXPECT_EQ(texts[1], "<text x=\"80 90\" y=\"36\" fill=\"#AAAAAA\">CD</text>");
-  EXPECT_EQ(texts[2], "<text x=\"100\" y=\"36\" fill=\"#00AAAA\">E</text>");
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0], "<text x=\"30\" y=\"36\" fill=\"#00AAAA\">A</text>");
+  EXPECT_EQ(texts[1], "<text x=\"50\" y=\"36\" fill=\"#00AAAA\">B</text>");
+  EXPECT_EQ(texts[2], "<text x=\"80 90\" y=\"36\" fill=\"#AAAAAA\">CD</text>");
+  EXPECT_EQ(texts[3], "<text x=\"100\" y=\"36\" fill=\"#00AAAA\">E</text>");
   const std::vector<std::string> rects = elements(svg, "rect");
   ASSERT_EQ(rects.size(), 2u);
   EXPECT_EQ(rects[1], "<rect x=\"0\" y=\"40\" width=\"20\" height=\"20\" fill=\"#0000AA\"/>");
@@ -158,10 +159,11 @@ TEST(SvgScreen, NullCellIsABlank) {
   put(s, 1, 1, "A", 7);
   s.at(1, 2) = console::Cell{0, 7};
   put(s, 1, 3, "B", 7);
-  s.at(1, 4) = console::Cell{0, 7};  // at the end of the run: left out like a blank
+  s.at(1, 4) = console::Cell{0, 7};
   const std::vector<std::string> texts = elements(tools::screen_svg(s, "t"), "text");
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0], "<text x=\"0 10 20\" y=\"16\" fill=\"#AAAAAA\">A B</text>");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "<text x=\"0\" y=\"16\" fill=\"#AAAAAA\">A</text>");
+  EXPECT_EQ(texts[1], "<text x=\"20\" y=\"16\" fill=\"#AAAAAA\">B</text>");
 }
 
 TEST(SvgScreen, TitleIsEscaped) {
