@@ -161,7 +161,7 @@ bool is_alt_graph_character(const KeyRecord& r) {
 std::vector<KeyEvent> character_key(const KeyRecord& r, int modifiers) {
   const char16_t ch = r.character;
   if (ch >= 0xD800 && ch <= 0xDFFF) return {};  // half a pair: no code page 437 character
-  if (is_alt_graph_character(r)) return from_table(pc::kCharacter, 0, ch);
+  if (is_alt_graph_character(r)) return pc::key_events(pc::character_action(0, ch), ch);
   if (has(modifiers, pc::kCtrl) && !has(modifiers, pc::kAlt)) return ctrl_chord(chord_character(r));
   if (has(modifiers, pc::kAlt)) return pc::key_events(pc::character_action(modifiers, chord_character(r)));
   if (ch == 0) return {};
