@@ -140,7 +140,7 @@ ConsoleState read_state(HANDLE buffer, HANDLE input) {
 }
 
 Key key(WORD virtual_key, DWORD control_state, wchar_t character) {
-  return Key{virtual_key, character, control_state, true};
+  return Key{virtual_key, character, control_state, true, true};
 }
 
 std::vector<Key> keys_of(const std::string& text) {
@@ -280,7 +280,7 @@ void Session::write_records(const std::vector<INPUT_RECORD>& records) {
 void Session::type(const std::vector<Key>& keys) {
   std::vector<INPUT_RECORD> records;
   for (const Key& k : keys) {
-    records.push_back(record_of(k, true));
+    if (k.down) records.push_back(record_of(k, true));
     if (k.up) records.push_back(record_of(k, false));
   }
   write_records(records);

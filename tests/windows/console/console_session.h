@@ -51,12 +51,14 @@ struct ConsoleState {
   std::string describe() const;
 };
 
-// One key record (a key going down, then up again unless up is false).
+// The key records of one key: going down (unless down is false), then up again (unless up is
+// false).
 struct Key {
   WORD virtual_key = 0;
   wchar_t character = 0;
   DWORD control_state = 0;
   bool up = true;
+  bool down = true;
 };
 
 // Keys as a US keyboard types the text: letters, digits, blanks and the symbols on it, with

@@ -151,8 +151,8 @@ TEST(Stops, BreakByCtrlBreakAtTheMenu) {
   session.type(" ");
   expect_showing(session, kMenu);
   session.type({key(VK_CANCEL, LEFT_CTRL_PRESSED | ENHANCED_KEY)});
-  const Snapshot stopped = expect_showing(session, "*Break*");
-  EXPECT_TRUE(stopped.has(kKeyPrompt));
+  expect_showing(session, "*Break*");
+  expect_showing(session, kKeyPrompt);
   answer_key_prompt(session, "x");
   expect_exit(session, 130);
   EXPECT_TRUE(session.first_buffer_active());
