@@ -180,9 +180,8 @@ TEST(Stops, CtrlCFromTheControlHandlerBreaksOnlyWhileAValueIsTyped) {
 TEST(Stops, OverflowWithItsReportAndKeyPrompt) {
   Session session;
   session.type(" 1P1E39\r");
-  const Snapshot stopped =
-      expect_showing(session, "Overflow in line 1042 of module SINTO    at address 1C20:196C");
-  EXPECT_TRUE(stopped.has(kKeyPrompt));
+  expect_showing(session, "Overflow in line 1042 of module SINTO    at address 1C20:196C");
+  expect_showing(session, kKeyPrompt);
   answer_key_prompt(session, "q");
   expect_exit(session, 6);
   EXPECT_NE(session.state_now().top_rows.find("Overflow in line 1042"), std::string::npos)
