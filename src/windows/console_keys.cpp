@@ -201,8 +201,10 @@ void ConsoleKeys::pump(DWORD timeout_ms) {
   if (console_input_ != nullptr) handles[count++] = console_input_;
   const std::optional<DWORD> timeout =
       timeout_within(timeout_ms == INFINITE ? std::nullopt : std::optional<DWORD>(timeout_ms));
-  WaitForMultipleObjects(count, handles, FALSE, timeout.value_or(INFINITE));
-  if (console_input_ != nullptr) read_records();
+  const DWORD woken = WaitForMultipleObjects(count, handles, FALSE, timeout.value_or(INFINITE));
+  // Each call to the console is a round trip to its host: the records are read only when the
+  // wait says they are there (arrivals of the other kind first, the records on the next round).
+  if (console_input_ != nullptr && woken == WAIT_OBJECT_0 + 1) read_records();
   take_inbox();
   if (hooks_ != nullptr) {
     const std::optional<DWORD> due = hooks_->timer_due_in();
@@ -210,34 +212,29 @@ void ConsoleKeys::pump(DWORD timeout_ms) {
   }
 }
 
+// One read takes every record there is (at most kRecordsPerRead); the wait has found at least one.
 void ConsoleKeys::read_records() {
-  DWORD waiting = 0;
-  while (GetNumberOfConsoleInputEvents(console_input_, &waiting) != 0 && waiting > 0) {
-    INPUT_RECORD records[kRecordsPerRead];
-    DWORD read = 0;
-    if (ReadConsoleInputW(console_input_, records, std::min(waiting, kRecordsPerRead), &read) == 0 ||
-        read == 0) {
-      return;
-    }
-    for (DWORD i = 0; i < read; ++i) {
-      const INPUT_RECORD& record = records[i];
-      switch (record.EventType) {
-        case KEY_EVENT: {
-          const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
-          queue_key_events(
-              mapper_.map(KeyRecord{k.bKeyDown != 0, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
-                                    static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState}));
-          break;
-        }
-        case WINDOW_BUFFER_SIZE_EVENT:
-          if (hooks_ != nullptr) hooks_->on_resize();
-          break;
-        case FOCUS_EVENT:
-          mapper_.reset();
-          break;
-        default:  // mouse and menu events: the program has no use for them
-          break;
+  INPUT_RECORD records[kRecordsPerRead];
+  DWORD read = 0;
+  if (ReadConsoleInputW(console_input_, records, kRecordsPerRead, &read) == 0) return;
+  for (DWORD i = 0; i < read; ++i) {
+    const INPUT_RECORD& record = records[i];
+    switch (record.EventType) {
+      case KEY_EVENT: {
+        const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
+        queue_key_events(
+            mapper_.map(KeyRecord{k.bKeyDown != 0, k.wRepeatCount, k.wVirtualKeyCode, k.wVirtualScanCode,
+                                  static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState}));
+        break;
       }
+      case WINDOW_BUFFER_SIZE_EVENT:
+        if (hooks_ != nullptr) hooks_->on_resize();
+        break;
+      case FOCUS_EVENT:
+        mapper_.reset();
+        break;
+      default:  // mouse and menu events: the program has no use for them
+        break;
     }
   }
 }

@@ -233,7 +233,7 @@ Session::Session(SessionOptions options) {
   if (options.before_start) options.before_start();
   found_ = read_state(first_buffer_, input_);
 
-  const std::wstring program = program_path();
+  const std::wstring program = options.program.empty() ? program_path() : options.program;
   std::wstring command = L"\"" + program + L"\"";
   if (!options.arguments.empty()) command += L" " + options.arguments;
   std::wstring environment = environment_with(options.environment);

@@ -73,6 +73,7 @@ using Condition = std::function<bool(const Snapshot&)>;
 struct SessionOptions {
   std::vector<std::wstring> environment;  // NAME=value added to the driver's own
   std::wstring arguments;                 // after the program's name
+  std::wstring program;                   // another program than the one under test (a floor)
   // Run before the program starts, attached to its console: what a test sets up there, for
   // example to see it given back.
   std::function<void()> before_start;

@@ -195,28 +195,29 @@ TEST(GivenBack, SizeModesCursorTitleCodePagesAndTheActiveBuffer) {
   for (const auto& [name, keys] : leaves) {
     SCOPED_TRACE(name);
     HANDLE first = nullptr;
-    Session session(
-        {{}, {}, [&first] {
-           first = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
-           SetConsoleTitleW(L"the user's own title");
-           SetConsoleCP(850);
-           SetConsoleOutputCP(852);
-           const CONSOLE_CURSOR_INFO cursor{42, TRUE};
-           SetConsoleCursorInfo(first, &cursor);
-           SMALL_RECT window{0, 0, 59, 19};
-           SetConsoleWindowInfo(first, TRUE, &window);
-           SetConsoleScreenBufferSize(first, COORD{100, 40});
-           SetConsoleCursorPosition(first, COORD{5, 3});
-           DWORD n = 0;
-           WriteConsoleOutputCharacterW(first, L"previous output", 15, COORD{0, 0}, &n);
-           HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-           SetConsoleMode(in, ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                  ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS);
-           CloseHandle(in);
-           CloseHandle(first);
-         }});
+    SessionOptions odd_console;
+    odd_console.before_start = [&first] {
+      first = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
+      SetConsoleTitleW(L"the user's own title");
+      SetConsoleCP(850);
+      SetConsoleOutputCP(852);
+      const CONSOLE_CURSOR_INFO cursor{42, TRUE};
+      SetConsoleCursorInfo(first, &cursor);
+      SMALL_RECT window{0, 0, 59, 19};
+      SetConsoleWindowInfo(first, TRUE, &window);
+      SetConsoleScreenBufferSize(first, COORD{100, 40});
+      SetConsoleCursorPosition(first, COORD{5, 3});
+      DWORD n = 0;
+      WriteConsoleOutputCharacterW(first, L"previous output", 15, COORD{0, 0}, &n);
+      HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+      SetConsoleMode(in, ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT |
+                             ENABLE_EXTENDED_FLAGS);
+      CloseHandle(in);
+      CloseHandle(first);
+    };
+    Session session(odd_console);
     expect_showing(session, "S I N T O V E R D A");
     EXPECT_FALSE(session.first_buffer_active());
     session.type(keys);
