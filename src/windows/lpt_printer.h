@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@ class LptPrinter {
 
  private:
   int send_pending(std::span<const HANDLE> wake);
+  std::optional<int> write_some(std::span<const HANDLE> wake);
 
   std::wstring path_;
   std::chrono::milliseconds patience_;

@@ -81,6 +81,7 @@ int run(int argc, wchar_t** argv) {
   arguments.reserve(static_cast<std::size_t>(argc));
   for (int i = 0; i < argc; ++i) arguments.push_back(windows::utf8_of(argv[i]));
   std::vector<const char*> pointers;
+  pointers.reserve(arguments.size());
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   const flow::Request request = flow::read_command_line(argc, pointers.data());
   switch (request.kind) {
