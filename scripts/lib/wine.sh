@@ -31,7 +31,8 @@ wine_start() {
     wineserver -w
     : >"$prefix/.sintoverda-ready"
   fi
-  wineserver -p
+  # Already running for this prefix (another script of the run started it): that one stays.
+  wineserver -p 2>/dev/null || true
   wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 }
 
