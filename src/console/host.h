@@ -2,6 +2,7 @@
 // implements them for a real terminal; tests pass scripted ones.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,10 @@ class KeySource {
   virtual void discard_typed_ahead() = 0;
 };
 
+// How long a printer may go without taking a byte before a send to it fails with ETIMEDOUT: the
+// same rule for every host's printer.
+inline constexpr std::chrono::milliseconds kPrinterPatience = std::chrono::seconds(5);
+
 // Everything else the console needs of the system.
 class Outside {
  public:
@@ -71,7 +76,7 @@ class Outside {
   // Standard output, for the stop report and NO87. Errors are ignored.
   virtual void write_standard_output(std::string_view bytes) = 0;
   // Sends bytes to the printer, opening it on first use: 0; ETIMEDOUT when the printer takes
-  // nothing for a while; EINTR when a key or a signal arrived while the printer made the send wait
+  // nothing for kPrinterPatience; EINTR when a key or a signal arrived while the printer made the send wait
   // (the bytes not sent yet are kept: print with no bytes goes on with them); or the errno of the
   // failed open or write.
   virtual int print(std::string_view bytes) = 0;

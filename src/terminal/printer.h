@@ -10,13 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "console/host.h"
+
 namespace terminal {
 
 constexpr const char* kPrinterDevice = "/dev/lp0";
 
 // How long a printer may go without taking a byte (or, for a FIFO, without a reader) before it
-// counts as not ready.
-constexpr std::chrono::milliseconds kPrinterPatience = std::chrono::seconds(5);
+// counts as not ready: the console's rule for every printer.
+using console::kPrinterPatience;
 
 class Printer {
  public:

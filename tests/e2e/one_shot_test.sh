@@ -55,9 +55,13 @@ check "unknown option" 2 "" "sintoverda: unknown option '--quiet'
 $hint" --quiet frequency 100pF 10uH
 check "control characters are escaped" 3 "" \
   "sintoverda: argument 2, '\\x1B[Hx\\x07pF': '\\x1B[Hx\\x07' is not a number" frequency $'\e[Hx\apF' 10uH
-check "bytes outside UTF-8 are escaped" 3 "" \
-  "sintoverda: argument 3, '1\\x9BF': unknown unit '\\x9BF' (the units are pF, uF, uH, mH, kHz, MHz)" \
-  frequency 1pF $'1\x9bF'
+# SINTOVERDA_UTF16_ARGUMENTS: the program's arguments arrive as UTF-16 (on Windows), where a byte
+# that is not UTF-8 cannot arrive as itself.
+if [[ -z ${SINTOVERDA_UTF16_ARGUMENTS:-} ]]; then
+  check "bytes outside UTF-8 are escaped" 3 "" \
+    "sintoverda: argument 3, '1\\x9BF': unknown unit '\\x9BF' (the units are pF, uF, uH, mH, kHz, MHz)" \
+    frequency 1pF $'1\x9bF'
+fi
 check "version still answers" 0 "sintoverda $version" "" --version
 
 # Questions from standard input: answers in order, refusals with their line numbers, the status
@@ -111,7 +115,9 @@ status=$?
 [[ $status == 3 ]] || fail "questions through a coprocess: status $status, not 3"
 
 # On a terminal: the answer and nothing else, no escape sequence, the terminal's modes as they were.
-if command -v script >/dev/null; then
+# SINTOVERDA_NO_TERMINAL_CHECK leaves this out for a launcher that puts a console of its own
+# between the program and the terminal (wine draws it with escape sequences).
+if [[ -z ${SINTOVERDA_NO_TERMINAL_CHECK:-} ]] && command -v script >/dev/null; then
   printf -v inner '%q ' stty -g ";" "${run[@]}" frequency 100pF 10uH ";" stty -g
   inner=${inner//\\;/;}
   script -qec "$inner" /dev/null </dev/null >"$work/tty" 2>&1

@@ -11,11 +11,13 @@
 # terminal and no standard input. So a command that uses what no earlier command made fails here.
 #
 # Not run: the project's own checks (./scripts/test, ./scripts/test-cross), which must not be
-# needed by a later command (scripts/check-fresh-debian runs ./scripts/test after this), and
-# ./scripts/web, which serves the page until it is stopped. A command run through sudo installs
-# packages on this machine: without --system it is not run, nor the rest of its block, which needs
-# what it installs. ./scripts/run builds the program first when anything changed and says so; of
-# its output only the last lines, as many as the README shows, are compared.
+# needed by a later command (scripts/check-fresh-debian runs ./scripts/test after this);
+# ./scripts/web, which serves the page until it is stopped; ./scripts/windows --run, which runs the
+# program in a terminal. ./scripts/windows runs only with --system: scripts/test's Windows step
+# builds the same. A command run through sudo installs packages on this machine: without --system
+# it is not run, nor the rest of its block, which needs what it installs. ./scripts/run builds the
+# program first when anything changed and says so; of its output only the last lines, as many as
+# the README shows, are compared.
 #
 # Usage: readme_commands_test.sh [--system] [SOURCE]   (SOURCE: the repository, default this one)
 #   --system   also run the commands given to sudo (for a machine made for the check, as root)
@@ -104,6 +106,9 @@ not_run_because() {
     ./scripts/test | "./scripts/test "* | ./scripts/test-cross*)
       echo "one of the project's own checks" ;;
     ./scripts/web | "./scripts/web "*) echo "serves the page until it is stopped" ;;
+    "./scripts/windows --run"*) echo "runs the program in a terminal" ;;
+    ./scripts/windows*)
+      ((system)) || echo "the Windows step of scripts/test builds the same (run with --system)" ;;
     "sudo "*) ((system)) || echo "installs packages on this machine (run with --system)" ;;
     "man "*) command -v man >/dev/null || echo "man is not installed here" ;;
   esac

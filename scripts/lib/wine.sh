@@ -1,0 +1,43 @@
+# shellcheck shell=bash
+# Running Windows programs here under wine 8 (Debian 12), as the Windows build's tests and
+# benchmarks do. Sourced by scripts/test-windows and bench/windows/run.
+#
+#   wine_start DIRECTORY
+#       Makes DIRECTORY a wine prefix of the project's own (the first time only: about 8 s and
+#       695 MB), starts a wineserver that stays, and warms it up. Exports WINEPREFIX, WINEDEBUG and
+#       WINEDLLOVERRIDES, and unsets DISPLAY: the consoles are headless, no X server is needed.
+#   wine_stop
+#       Ends that wineserver and every wine process of the prefix, and waits for them.
+#
+# What was measured, and why these steps:
+# - A cold wineserver and the services it starts keep the stderr of the first program open for
+#   2-3 s: ctest then waits that long for every test (18 s against 0.7 s for six tests). A
+#   wineserver kept alive (-p) and one warm-up run with stderr elsewhere cure it.
+# - With the default AeDebug debugger (winedbg --auto), a crash could end with status 0 (9 of 40
+#   segfaults); with Debugger empty every one ends with status 5.
+# - winedevice.exe (winebus.sys) uses about 4 % of a core all the time; the consoles need neither
+#   it nor wineusb.sys, so both are off.
+
+wine_start() {
+  local prefix=$1
+  export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="winebus.sys,wineusb.sys=d"
+  unset DISPLAY
+  mkdir -p "$prefix"
+  if [[ ! -f $prefix/.sintoverda-ready ]]; then
+    echo "== making the wine prefix $prefix"
+    wineboot -i </dev/null >/dev/null 2>&1
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f \
+      </dev/null >/dev/null 2>&1
+    wineserver -w
+    : >"$prefix/.sintoverda-ready"
+  fi
+  # Already running for this prefix (another script of the run started it): that one stays.
+  wineserver -p 2>/dev/null || true
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+}
+
+wine_stop() {
+  [[ -n ${WINEPREFIX:-} ]] || return 0
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+}
