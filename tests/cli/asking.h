@@ -1,6 +1,5 @@
 // What the command line's tests share: questions asked as the command line asks them, sinks and
-// streams that keep what was written, the same question typed on the full-screen program, and
-// the test of a printable message.
+// streams that keep what was written, and the test of a printable message.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +11,6 @@
 #include "cli/command_line.h"
 #include "cli/question.h"
 #include "cli/streams.h"
-#include "support/fake_host.h"
-#include "support/screen_text.h"
-#include "support/whole_program.h"
 
 namespace cli_testing {
 
@@ -60,22 +56,6 @@ inline cli::Request request_for(const std::vector<std::string>& arguments) {
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   argv.push_back(nullptr);
   return cli::read_command_line(static_cast<int>(argv.size()) - 1, argv.data());
-}
-
-// A quantity as the screen takes it: the unit's letter and the value typed.
-struct Typed {
-  char letter;
-  std::string value;
-};
-
-// The result line the full-screen program shows (row 14 from column 3) for the calculation with
-// its two quantities typed in the order the screen asks for them.
-inline std::string screen_answer(CalculationKind kind, const Typed& first, const Typed& second) {
-  const char menu_key = static_cast<char>('1' + static_cast<int>(kind));
-  const std::string keys =
-      std::string(" ") + menu_key + first.letter + first.value + "\r" + second.letter + second.value + "\r";
-  testing_support::FakeHost host;
-  return testing_support::trimmed_cells(testing_support::run_on_keys(host, keys), 14, 3);
 }
 
 // Standard streams in memory: the input given in pieces, each one read at a time; a read or a

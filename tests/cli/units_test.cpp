@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/asking.h"
+#include "cli/on_screen.h"
 
 namespace {
 

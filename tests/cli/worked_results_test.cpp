@@ -15,6 +15,7 @@
 #include "calc/quantity.h"
 #include "cli/asking.h"
 #include "cli/command_line.h"
+#include "cli/on_screen.h"
 #include "cli/question.h"
 #include "cli/units.h"
 
