@@ -20,7 +20,7 @@ bool is_option(std::string_view a) {
 Request usage_error(const std::string& message) {
   Request r;
   r.kind = Request::Kind::kUsageError;
-  r.text = "sintoverda: " + message + "\nTry 'sintoverda --help' for more information.\n";
+  r.text = "sintoverda: " + message + "\n" + std::string(kHelpHint) + "\n";
   return r;
 }
 

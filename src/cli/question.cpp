@@ -18,7 +18,6 @@ namespace {
 using calc::QuantityKind;
 
 constexpr std::string_view kProgram = "sintoverda: ";
-constexpr std::string_view kHelpHint = "Try 'sintoverda --help' for more information.";
 
 // A refusal: a status and its message, which already names its argument or line.
 struct Refused {

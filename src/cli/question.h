@@ -24,6 +24,9 @@ constexpr int kOutOfRangeStatus = 4;  // the result lies outside the range the s
 constexpr int kNoArithmeticStatus = console::kNoArithmeticStatus;
 constexpr int kOutOfMemoryStatus = console::kOutOfMemoryError;
 
+// The line after a usage error's message.
+constexpr std::string_view kHelpHint = "Try 'sintoverda --help' for more information.";
+
 // How an answer is written: the screen's own result line, or the number and its unit alone.
 enum class AnswerForm { kResultLine, kTerse };
 
