@@ -35,6 +35,15 @@ inline cli::Reply ask(CalculationKind kind, const std::vector<std::string>& text
   return cli::answer_in_one_line(question_of(kind, form), argument_words(texts), 0);
 }
 
+// A question the command line refuses: its words (arguments 2, 3, ...), the status and the
+// message.
+struct Refusal {
+  CalculationKind kind;
+  std::vector<std::string> words;
+  int status;
+  const char* message;
+};
+
 // Answers and refusals in the order they were made.
 struct RecordingSink : cli::AnswerSink {
   void answer(std::string_view line) override { events.push_back("out " + std::string(line)); }

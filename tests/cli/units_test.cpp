@@ -97,15 +97,8 @@ TEST(Units, EverySpellingIsRead) {
   }
 }
 
-struct Refused {
-  CalculationKind kind;
-  std::vector<std::string> words;
-  int status;
-  const char* message;
-};
-
 TEST(Units, RefusalsStateTheRangeInTheUnitWritten) {
-  const Refused table[] = {
+  const cli_testing::Refusal table[] = {
       {CalculationKind::kFrequency,
        {"0.000001nF", "10uH"},
        3,
@@ -164,7 +157,7 @@ TEST(Units, RefusalsStateTheRangeInTheUnitWritten) {
        2,
        "sintoverda: argument 3, '1GHz': frequency takes a capacitance and an inductance, not a frequency"},
   };
-  for (const Refused& t : table) {
+  for (const cli_testing::Refusal& t : table) {
     SCOPED_TRACE(t.words[0] + " " + t.words[1]);
     const cli::Reply r = ask(t.kind, t.words);
     EXPECT_EQ(r.status, t.status);

@@ -162,15 +162,8 @@ TEST(Ranges, AtMostAHundredThousandRows) {
   EXPECT_EQ(ask(CalculationKind::kFrequency, {"1pF..2pF:100000", "10uH"}).rows.size(), 100000u);
 }
 
-struct Refused {
-  CalculationKind kind;
-  std::vector<std::string> words;
-  int status;
-  const char* message;
-};
-
 TEST(Ranges, Refusals) {
-  const Refused table[] = {
+  const cli_testing::Refusal table[] = {
       {CalculationKind::kFrequency,
        {"1pF..100001pF/1pF", "10uH"},
        3,
@@ -315,7 +308,7 @@ TEST(Ranges, Refusals) {
        2,
        "sintoverda: argument 3, '1uH..2uH/1uH': one range per question: the other quantity is a range too"},
   };
-  for (const Refused& t : table) {
+  for (const cli_testing::Refusal& t : table) {
     SCOPED_TRACE(t.words[0] + " " + t.words[1]);
     const Asked a = ask(t.kind, t.words);
     EXPECT_EQ(a.status, t.status);
