@@ -111,6 +111,9 @@ void TtyKeys::pump(int timeout_ms) {
     if (signal_slot >= 0 && fds[signal_slot].revents != 0) read_signals();
     if (input_slot >= 0) take_input_event(fds[input_slot].revents);
   }
+  // A signal whose handler ran after the poll came before the input just read: a resize made just
+  // before a key was typed is taken before that key is acted on.
+  poll_signals();
   if (options_.input_is_terminal) take_decoded();
   if (hooks_ != nullptr) {
     const std::optional<Clock::time_point> due = hooks_->frame_due();

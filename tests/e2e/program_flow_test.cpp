@@ -174,6 +174,35 @@ TEST(WindowSize, WhileTooSmallDigitsDoNotGoIntoTheLine) {
   EXPECT_TRUE(wait_for_entry_line(s, "3", 1)) << s.view().dump();
 }
 
+// A key typed at once after the window has grown large enough comes with the resize in one
+// wake-up: the resize is taken first, so the key acts. Twenty times over, each key a digit typed into
+// the line; a key dropped rings the bell.
+TEST(WindowSize, AKeyTypedAsTheWindowGrowsLargeEnoughActs) {
+  PtySession s;
+  ASSERT_NO_FATAL_FAILURE(reach_first_entry(s));
+  std::string line;
+  int dropped = 0;
+  for (int i = 0; i < 20; ++i) {
+    s.resize(20, 60);
+    ASSERT_TRUE(s.wait_for_text(1, 1, "Ventana demasiado")) << s.view().dump();
+    const int bells = s.view().bells();
+    const std::string digit(1, static_cast<char>('0' + i % 10));
+    s.resize(25, 80);
+    s.type(digit);
+    const std::string shown = line + digit + std::string(80 - kEntryColumn - line.size(), ' ');
+    ASSERT_TRUE(s.wait_until([&](const TerminalView& v) {
+      return v.bells() > bells || v.text(kEntryRow, kEntryColumn) == shown;
+    })) << s.view().dump();
+    if (s.view().bells() > bells) {
+      ++dropped;
+    } else {
+      line += digit;
+    }
+  }
+  EXPECT_EQ(dropped, 0) << "keys dropped of 20";
+  EXPECT_TRUE(wait_for_entry_line(s, line, static_cast<int>(line.size()))) << s.view().dump();
+}
+
 TEST(WindowSize, TwentyFourRowsShowRowsOneToTwentyFour) {
   SessionOptions options;
   options.rows = 24;
