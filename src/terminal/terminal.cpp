@@ -52,6 +52,16 @@ bool locale_is_utf8() {
   return utf8;
 }
 
+// Writes the bytes with each CR LF as a lone LF. Nothing is allocated: an "Out of memory" report
+// comes this way too.
+void write_with_lf_line_ends(int fd, std::string_view bytes) {
+  for (std::size_t end = bytes.find("\r\n"); end != std::string_view::npos; end = bytes.find("\r\n")) {
+    (void)write_all(fd, bytes.substr(0, end));
+    bytes.remove_prefix(end + 1);
+  }
+  (void)write_all(fd, bytes);
+}
+
 }  // namespace
 
 Terminal::Terminal(TerminalOptions options) : options_(std::move(options)), printer_(options_.printer_path) {
@@ -82,6 +92,7 @@ void Terminal::prepare() {
 
   input_is_terminal_ = isatty(options_.input_fd) == 1;
   output_is_terminal_ = isatty(options_.output_fd) == 1;
+  standard_output_is_tty_ = isatty(STDOUT_FILENO) == 1;
   const char* term_env = std::getenv("TERM");
   const std::string term = options_.term ? *options_.term : (term_env != nullptr ? term_env : "");
   linux_console_ = term.rfind("linux", 0) == 0;
@@ -423,9 +434,18 @@ int Terminal::print(std::string_view bytes) {
   return printer_.print(bytes, wake);
 }
 
+// The report and NO87's line: on a terminal with their CR LF line ends, in a file or pipe with the
+// LF that Unix tools expect there. On the display, after the give-back, a terminal that does not
+// read is waited for no longer than the give-back waits, and not at all once the run is ending.
 // Errors are ignored: the report cannot fail (a standard output that takes nothing loses it).
 void Terminal::write_standard_output(std::string_view bytes) {
-  (void)write_all(STDOUT_FILENO, bytes);
+  if (output_is_terminal_) {
+    (void)write_all_bounded(write_fd_, bytes, WriteLimits{Clock::now() + kLeaveWait, ending_signal_arrived});
+  } else if (standard_output_is_tty_) {
+    (void)write_all(STDOUT_FILENO, bytes);
+  } else {
+    write_with_lf_line_ends(STDOUT_FILENO, bytes);
+  }
 }
 
 std::optional<std::string> Terminal::no87() const {
