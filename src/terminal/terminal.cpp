@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "console/stop.h"
+#include "terminal/job_control.h"
 #include "terminal/raw_mode.h"
 #include "terminal/signals.h"
 #include "terminal/write_all.h"
@@ -105,6 +106,8 @@ void Terminal::prepare() {
   key_options.input_is_terminal = input_is_terminal_;
   key_options.signal_fd = signal_fd;
   if (signal_fd >= 0) key_options.signal_flag = signal_arrived_flag();
+  // After the display, which needs a descriptor more.
+  if (signal_fd >= 0) key_options.stop_fd = hold_stop_signal();
   key_options.decoder = DecoderOptions{render_options_.utf8, linux_console_};
   key_options.clock = options_.clock;
   keys_ = std::make_unique<TtyKeys>(std::move(key_options));
@@ -291,25 +294,22 @@ void Terminal::give_back() {
   hold_ = Hold::kGivenBack;
 }
 
-// A terminal with no foreground process group to compare with (not the controlling terminal:
-// tcgetpgrp fails; or no group in the foreground) counts as the foreground.
-bool Terminal::in_foreground() const {
-  if (settings_fd_ < 0) return true;
-  const pid_t foreground = tcgetpgrp(settings_fd_);
-  return foreground <= 0 || foreground == getpgrp();
-}
-
 // SIGTSTP from outside: the terminal given back, the process stopped as SIGTSTP stops it, and
 // once it runs again the terminal taken again. Where the stop does not happen (a process group
 // the system does not stop), the stop returns at once and the terminal is taken again at once.
 void Terminal::suspend() {
-  if (hold_ == Hold::kGivenBack) return;
+  // Given back for good: the stop happens as it would without the program.
+  if (hold_ == Hold::kGivenBack) {
+    stop_self();
+    return;
+  }
+  // A SIGCONT since the SIGTSTP has undone it: the run goes on as it is.
+  if (!stop_wanted()) return;
   leave();
   hold_ = Hold::kSuspended;
   keys_->set_input_enabled(false);
   stop_self();
   // Running again: SIGCONT has come (its byte may be in the pipe; this re-entry covers it).
-  reinstall_stop_handler();
   resume(Hold::kInForceAgain);
 }
 
@@ -332,13 +332,17 @@ void Terminal::on_continue() {
 }
 
 // Takes the terminal again; after is the hold once it is taken. A process in the background must
-// not fight for the terminal: it waits for the next SIGCONT with the keyboard unread.
+// not fight for the terminal: it waits stopped until it is in the foreground, or, where nothing can
+// stop it, for the next SIGCONT with the keyboard unread.
 void Terminal::resume(Hold after) {
   if (hold_ == Hold::kGivenBack) return;
-  if (!in_foreground()) {
+  const sig_atomic_t continues = continues_seen();
+  if (!wait_for_foreground(settings_fd_)) {
     keys_->set_input_enabled(false);
     return;
   }
+  // Stopped in the background meanwhile: the SIGCONT that brought it to the foreground is no news.
+  if (continues_seen() != continues) after = Hold::kInForceAgain;
   const bool given_back = hold_ == Hold::kSuspended;
   take_settings_again();
   if (display_fd_ >= 0) {
@@ -430,7 +434,10 @@ void Terminal::flush_frame() {
 
 int Terminal::print(std::string_view bytes) {
   // While the printer makes the program wait, the keyboard and the self-pipe can end the wait.
-  const int wake[] = {input_is_terminal_ && in_force() ? options_.input_fd : -1, keys_->signal_fd()};
+  // A held SIGTSTP ends the wait only where taking the events acts on it at once (a terminal's keys
+  // are read through a wait of their own); with piped keys it waits for the next wait for keys.
+  const int wake[] = {input_is_terminal_ && in_force() ? options_.input_fd : -1, keys_->signal_fd(),
+                      input_is_terminal_ ? keys_->stop_fd() : -1};
   return printer_.print(bytes, wake);
 }
 

@@ -3,13 +3,14 @@
 // time from /proc, and the check that an ended run wrote nothing after giving the terminal back.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -163,9 +164,21 @@ struct ProcessSample {
   long ticks = 0;
 };
 
+// A file of /proc/PID as text: empty once the process is gone (its files then fail to read).
+inline std::string process_file(pid_t pid, const char* name) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string content;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    content.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  return content;
+}
+
 inline ProcessSample sample_process(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string content = process_file(pid, "stat");
   const std::size_t paren = content.rfind(')');
   if (paren == std::string::npos) return {};
   std::istringstream fields(content.substr(paren + 2));
