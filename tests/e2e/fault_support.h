@@ -3,10 +3,8 @@
 // time from /proc, and the check that an ended run wrote nothing after giving the terminal back.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -163,19 +161,6 @@ struct ProcessSample {
   char state = 0;
   long ticks = 0;
 };
-
-// A file of /proc/PID as text: empty once the process is gone (its files then fail to read).
-inline std::string process_file(pid_t pid, const char* name) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::string content;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-    content.append(buffer, static_cast<std::size_t>(n));
-  ::close(fd);
-  return content;
-}
 
 inline ProcessSample sample_process(pid_t pid) {
   const std::string content = process_file(pid, "stat");

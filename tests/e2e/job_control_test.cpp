@@ -2,7 +2,6 @@
 // what was given, and only that (a lone SIGCONT, or SIGSTOP, which nothing can catch, gives back
 // nothing); and a terminal that is not the program's controlling terminal keeps its keyboard.
 #include <csignal>
-#include <filesystem>
 
 #include "fault_support.h"
 
@@ -184,45 +183,20 @@ void PrintTo(const BackgroundCase& c, std::ostream* out) {
 
 const BackgroundCase kBackgroundCases[] = {{"TerminalStop", SIGTSTP}, {"StopSignal", SIGSTOP}};
 
-// The child of parent that runs the program under test, or 0 while there is none.
-pid_t program_child_of(pid_t parent) {
-  const std::string program = program_command().front();
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = static_cast<pid_t>(std::stoi(name));
-    const std::string stat = process_file(pid, "stat");
-    const std::size_t paren = stat.rfind(')');
-    if (paren == std::string::npos) continue;
-    std::istringstream fields(stat.substr(paren + 2));
-    char state = 0;
-    pid_t ppid = 0;
-    fields >> state >> ppid;
-    const std::string command_line = process_file(pid, "cmdline");
-    if (ppid == parent && command_line.substr(0, command_line.find('\0')) == program) return pid;
-  }
-  return 0;
-}
-
 class UnderBash : public testing::TestWithParam<BackgroundCase> {};
 
 TEST_P(UnderBash, ContinuedInTheBackgroundTakesTheTerminalBackWhenBroughtToTheForeground) {
   const BackgroundCase& c = GetParam();
-  SessionOptions options;
-  options.command = {"bash", "--norc", "--noprofile", "-i"};
-  options.environment = {{"PS1", "$ "}, {"HISTFILE", "/dev/null"}, {"INPUTRC", "/dev/null"}};
-  PtySession bash(options);
+  PtySession bash(interactive_bash());
   const auto prompt_after = [&](std::size_t from) {
     return bash.wait_until([&](const TerminalView&) { return bash.transcript().rfind("$ ") >= from; });
   };
   ASSERT_TRUE(prompt_after(0)) << bash.view().dump();
-  std::string command;
-  for (const std::string& word : program_command()) command += "'" + word + "' ";
-  bash.type(command + "\r");
+  bash.type(shell_command(program_command()) + "\r");
   ASSERT_NO_FATAL_FAILURE(reach_title(bash));
   pid_t program = 0;
-  ASSERT_TRUE(eventually(bash, [&] { return (program = program_child_of(bash.pid())) != 0; }));
+  ASSERT_TRUE(eventually(
+      bash, [&] { return (program = child_running(bash.pid(), program_command().front())) != 0; }));
 
   const auto program_stopped = [&] { return sample_process(program).state == 'T'; };
   std::size_t mark = bash.transcript().size();
