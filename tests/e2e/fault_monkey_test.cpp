@@ -361,7 +361,7 @@ SessionResult run_session(std::uint32_t seed) {
         (after_last.find("^C") != std::string::npos || after_last.find("^\\") != std::string::npos ||
          after_last.find("^Z") != std::string::npos);
     if (!flushed && !plain_after) {
-      problem("output after the give-back: " + escaped(out.substr(out.size() > 120 ? out.size() - 120 : 0)));
+      problem("output after the give-back (an escape sequence)");
     }
     if (plain_after) {
       // The echo can end in the middle of a character (a UTF-8 lead byte), where the probes would
@@ -373,9 +373,12 @@ SessionResult run_session(std::uint32_t seed) {
     }
   }
   if (!result.problems.empty()) {
-    result.problems = "seed " + std::to_string(seed) +
-                      (surroundings.name.empty() ? "" : ", " + surroundings.name) + ", " + shown.str() +
-                      ", keys " + escaped(typed) + "\n" + result.problems;
+    // A problem that only timing brings shows in the output: its end goes with the seed.
+    const std::string& out = s.transcript();
+    result.problems =
+        "seed " + std::to_string(seed) + (surroundings.name.empty() ? "" : ", " + surroundings.name) + ", " +
+        shown.str() + ", keys " + escaped(typed) + "\n" + result.problems +
+        "  the output's end: " + escaped(out.substr(out.size() > 400 ? out.size() - 400 : 0)) + "\n";
   }
   return result;
 }
