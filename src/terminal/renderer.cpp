@@ -139,7 +139,10 @@ void show_notice(std::string& out, int rows, int columns, const RenderOptions& o
   shadow.attribute = 7;
   CellWriter writer(out, options, shadow);
   int row = 0;
-  for (const console::Text& line : console::too_small_notice(columns, rows, kRows - 1)) {
+  // Within the shadow's own 80 x 25, which a window too small for the screen never leaves short.
+  const int notice_rows = std::min(rows, kRows);
+  const int notice_columns = std::min(columns, kColumns);
+  for (const console::Text& line : console::too_small_notice(notice_columns, notice_rows, kRows - 1)) {
     ++row;
     for (std::size_t i = 0; i < line.size(); ++i) {
       writer.put(row, static_cast<int>(i) + 1, console::Cell{static_cast<std::uint8_t>(line[i]), 7});
