@@ -139,7 +139,7 @@ void show_notice(std::string& out, int rows, int columns, const RenderOptions& o
   shadow.attribute = 7;
   CellWriter writer(out, options, shadow);
   int row = 0;
-  // Within the shadow's own 80 x 25, which a window too small for the screen never leaves short.
+  // Fitted to the window as far as the shadow's 80 x 25 cells reach: the notice needs far fewer.
   const int notice_rows = std::min(rows, kRows);
   const int notice_columns = std::min(columns, kColumns);
   for (const console::Text& line : console::too_small_notice(notice_columns, notice_rows, kRows - 1)) {
