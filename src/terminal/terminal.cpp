@@ -434,8 +434,8 @@ void Terminal::flush_frame() {
 
 int Terminal::print(std::string_view bytes) {
   // While the printer makes the program wait, the keyboard and the self-pipe can end the wait.
-  // A held SIGTSTP ends the wait only where taking the events acts on it at once (a terminal's keys
-  // are read through a wait of their own); with piped keys it waits for the next wait for keys.
+  // A held SIGTSTP ends the wait only with a terminal's keys, whose events are then taken through a
+  // poll that acts on it; with piped keys it is acted on at the next wait for keys.
   const int wake[] = {input_is_terminal_ && in_force() ? options_.input_fd : -1, keys_->signal_fd(),
                       input_is_terminal_ ? keys_->stop_fd() : -1};
   return printer_.print(bytes, wake);
