@@ -3,7 +3,9 @@
 // Goal: at most 0.5 % of one core in every state.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <stdexcept>
 #include <thread>
 
 #include "screens.h"
@@ -18,13 +20,15 @@ constexpr double kGoalPercent = 0.5;
 
 bool g_all_met = true;
 
-void measure(PtySession& s, const char* state, milliseconds settle = milliseconds(50)) {
+// The program is s's own process, or, under a shell, the process given.
+void measure(PtySession& s, const char* state, milliseconds settle = milliseconds(50), pid_t program = 0) {
+  const pid_t pid = program != 0 ? program : s.pid();
   // Let the frame go out and any timer the state started run out first.
   s.settle(settle, milliseconds(1000));
-  const CpuTime before = cpu_time(s.pid());
+  const CpuTime before = cpu_time(pid);
   const Clock::time_point start = Clock::now();
   std::this_thread::sleep_for(kWindow);
-  const CpuTime after = cpu_time(s.pid());
+  const CpuTime after = cpu_time(pid);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const double percent =
       static_cast<double>(after.nanoseconds - before.nanoseconds) / (seconds * 1e9) * 100.0;
@@ -33,6 +37,47 @@ void measure(PtySession& s, const char* state, milliseconds settle = millisecond
   std::printf("  %-34s %8.4f %% of a core  (%lld us over %.2f s; stat: %lld ticks)  goal <= %.1f %%  %s\n",
               state, percent, (after.nanoseconds - before.nanoseconds) / 1000, seconds,
               after.ticks - before.ticks, kGoalPercent, verdict(met));
+}
+
+// Waits for bash's prompt after the given point of its output.
+void expect_prompt(PtySession& bash, std::size_t from, const char* after) {
+  if (bash.read_until([&](const TerminalView&) { return bash.transcript().rfind("$ ") >= from; },
+                      std::chrono::seconds(5))) {
+    return;
+  }
+  dump(bash);
+  throw std::runtime_error(std::string("no prompt after ") + after);
+}
+
+// Under bash: stopped from outside (kill -TSTP), continued in the background (bg), where it waits
+// stopped until fg, and back in the foreground.
+void measure_under_bash() {
+  PtySession bash(e2e::interactive_bash());
+  expect_prompt(bash, 0, "the start");
+  bash.type(e2e::shell_command(e2e::program_command()) + "\r");
+  expect(bash, at_title, "title under bash");
+  pid_t program = 0;
+  for (int i = 0; i < 500 && program == 0; ++i) {
+    program = e2e::child_running(bash.pid(), e2e::program_command().front());
+    if (program == 0) std::this_thread::sleep_for(milliseconds(10));
+  }
+  if (program == 0) throw std::runtime_error("the program under bash was not found");
+  std::size_t mark = bash.transcript().size();
+  kill(program, SIGTSTP);
+  expect_prompt(bash, mark, "kill -TSTP");
+  measure(bash, "suspended (kill -TSTP)", milliseconds(50), program);
+  mark = bash.transcript().size();
+  bash.type("bg\r");
+  expect_prompt(bash, mark, "bg");
+  measure(bash, "continued in the background (bg)", milliseconds(50), program);
+  bash.type("fg\r");
+  expect(bash, at_title, "title after fg");
+  measure(bash, "title screen again after fg", milliseconds(50), program);
+  mark = bash.transcript().size();
+  bash.type(" s");
+  expect_prompt(bash, mark, "leaving");
+  bash.type("exit\r");
+  bash.wait_exit();
 }
 
 }  // namespace
@@ -77,6 +122,7 @@ int main() {
   s.type("k");
   const ExitStatus status = s.wait_exit();
   if (status.timed_out) std::printf("  the program did not end after the key prompt\n");
+  measure_under_bash();
   std::printf("%s\n", g_all_met ? "all goals met" : "GOAL MISSED");
   return g_all_met && !status.timed_out ? 0 : 1;
 }

@@ -1,15 +1,15 @@
 // Wires the program to the system. First the memory kept for the way out is taken; without it the
-// program refuses to start. --help, --version, a usage error and the answers asked for on the
-// command line are given without touching the terminal, through the standard streams; otherwise
+// program refuses to start. Every request of the command line but the screen (the help, the
+// version, a usage error, the answers) goes to cli::answer_request with the standard streams,
+// without touching the terminal; otherwise
 // the standard descriptors are made valid, the terminal layer stands in for the display and the
 // keyboard, and start_program runs everything and returns the exit status.
-#include <cstdio>
 #include <new>
 
+#include "cli/answer_request.h"
+#include "cli/command_line.h"
 #include "console/memory_reserve.h"
 #include "console/start_program.h"
-#include "flow/command_line.h"
-#include "flow/one_shot.h"
 #include "flow/program_flow.h"
 #include "terminal/standard_descriptors.h"
 #include "terminal/standard_streams.h"
@@ -17,31 +17,6 @@
 #include "terminal/write_all.h"
 
 namespace {
-
-// Answers to standard output, refusals to standard error, a line each.
-class StreamSink final : public flow::AnswerSink {
- public:
-  explicit StreamSink(terminal::StandardStreams& streams) : streams_(streams) {}
-  void answer(std::string_view line) override {
-    streams_.write_output(line);
-    streams_.write_output("\n");
-  }
-  void refusal(std::string_view line) override { streams_.write_error(std::string(line) + "\n"); }
-
- private:
-  terminal::StandardStreams& streams_;
-};
-
-int answer_without_screen(const flow::Request& request) {
-  terminal::StandardStreams streams;
-  StreamSink sink(streams);
-  if (request.kind == flow::Request::Kind::kQuestion)
-    return streams.finish(flow::answer_arguments(request, sink));
-  flow::QuestionLines lines(request, sink);
-  while (const std::optional<std::string_view> bytes = streams.read_input()) lines.feed(*bytes);
-  lines.finish();
-  return streams.finish(lines.status());
-}
 
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
@@ -80,22 +55,10 @@ int run_on_screen() {
 }
 
 int run(int argc, char** argv) {
-  const flow::Request request = flow::read_command_line(argc, argv);
-  switch (request.kind) {
-    case flow::Request::Kind::kText: {
-      const bool written = std::fputs(request.text.c_str(), stdout) >= 0;
-      return std::fflush(stdout) == 0 && written ? 0 : 1;
-    }
-    case flow::Request::Kind::kUsageError:
-      std::fputs(request.text.c_str(), stderr);
-      return flow::kUsageStatus;
-    case flow::Request::Kind::kQuestion:
-    case flow::Request::Kind::kQuestionLines:
-      return answer_without_screen(request);
-    case flow::Request::Kind::kScreen:
-      break;
-  }
-  return run_on_screen();
+  const cli::Request request = cli::read_command_line(argc, argv);
+  if (request.kind == cli::Request::Kind::kScreen) return run_on_screen();
+  terminal::StandardStreams streams;
+  return cli::answer_request(request, streams);
 }
 
 }  // namespace

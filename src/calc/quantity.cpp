@@ -41,14 +41,6 @@ char lower_ascii(char ch) {
   return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-  }
-  return true;
-}
-
 // The symbol with a leading micro sign or mu spelled as u.
 std::string micro_as_u(std::string_view text) {
   for (std::string_view micro : {kMicroSign, kGreekMu}) {
@@ -58,6 +50,14 @@ std::string micro_as_u(std::string_view text) {
 }
 
 }  // namespace
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
+  }
+  return true;
+}
 
 const Quantity& quantity(QuantityKind kind) {
   for (const Quantity& q : kQuantities) {

@@ -56,6 +56,9 @@ struct UnitOf {
   const Unit* unit;
 };
 
+// True when the texts are the same but for the case of ASCII letters.
+bool equal_ignoring_case(std::string_view a, std::string_view b);
+
 // The unit whose symbol is the text, letters in either case, and a leading micro sign (U+00B5)
 // or Greek small mu (U+03BC) in UTF-8 standing for the u: "pF", "PF", "µF", "KHZ". nullopt when no
 // unit has that symbol.

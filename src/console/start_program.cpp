@@ -73,18 +73,20 @@ int report_and_end(Console& c, const Stop& stop, const StartOptions& options) {
 
   const bool prompt = stop.kind != StopKind::kArithmeticSupport && stop.code < kRequiresVersionCode &&
                       c.outside.stdin_is_terminal() && c.outside.stdout_is_terminal();
+  int status = exit_status(stop);
   if (prompt) {
     try {
       key_prompt(c, options);
     } catch (const Stop& signal_stop) {
-      return exit_status(signal_stop);
+      // An ending signal ended the wait: the run ends by it, and the report stays all the same.
+      status = exit_status(signal_stop);
     }
   }
   c.outside.give_back();
   // Giving the display back brings the user's own screen again, without the report: it is
   // written once more there, where it stays, as a failed command's message does.
   if (c.outside.stdout_is_terminal()) write_lasting_report(c, stop, report);
-  return exit_status(stop);
+  return status;
 }
 
 int finish(Console& c, const Stop& stop, const StartOptions& options) {

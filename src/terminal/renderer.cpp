@@ -1,8 +1,10 @@
 #include "terminal/renderer.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "console/cp437.h"
+#include "console/too_small_notice.h"
 #include "terminal/glyph_encoding.h"
 
 namespace terminal {
@@ -127,13 +129,26 @@ void place_cursor(std::string& out, const console::CursorView& cursor, int visib
   }
 }
 
-void show_notice(std::string& out, int columns, Shadow& shadow) {
+// The too-small notice from the top left corner, in light grey, glyph by glyph as cells are drawn.
+void show_notice(std::string& out, int rows, int columns, const RenderOptions& options, Shadow& shadow) {
   if (shadow.notice) return;
   hide_cursor(out, shadow);
   out += kClearInLightGrey;
-  append_cup(out, 1, 1);
-  out += kTooSmallNotice.substr(0, static_cast<std::size_t>(std::max(columns, 0)));
   const int shape = shadow.cursor_shape;
+  shadow.invalidate();
+  shadow.attribute = 7;
+  CellWriter writer(out, options, shadow);
+  int row = 0;
+  // Fitted to the window as far as the shadow's 80 x 25 cells reach: the notice needs far fewer.
+  const int notice_rows = std::min(rows, kRows);
+  const int notice_columns = std::min(columns, kColumns);
+  for (const console::Text& line : console::too_small_notice(notice_columns, notice_rows, kRows - 1)) {
+    ++row;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      writer.put(row, static_cast<int>(i) + 1, console::Cell{static_cast<std::uint8_t>(line[i]), 7});
+    }
+  }
+  writer.finish();
   shadow.invalidate();
   shadow.cursor_shape = shape;
   shadow.notice = true;
@@ -163,7 +178,7 @@ std::string render_frame(const console::Screen& screen, const console::CursorVie
   std::string out;
   const Fit fit = fit_for(rows, columns);
   if (fit == Fit::kTooSmall) {
-    show_notice(out, columns, shadow);
+    show_notice(out, rows, columns, options, shadow);
     if (bell) out += '\a';
     return out;
   }

@@ -5,14 +5,11 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 
 #include "console/host.h"
 #include "console/screen.h"
 
 namespace terminal {
-
-constexpr std::string_view kTooSmallNotice = "Ventana demasiado pequena: se necesitan 80 x 24";
 
 struct RenderOptions {
   bool utf8 = true;            // glyphs as UTF-8; otherwise line drawing and ASCII stand-ins

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/signalfd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -39,8 +42,11 @@ constexpr std::size_t kResetRoom = 512;
 // State the handlers read: plain data, set before the handlers can run.
 int g_pipe_write = -1;
 int g_pipe_read = -1;
+int g_stop_fd = -1;
 volatile sig_atomic_t g_signal_arrived = 0;
 volatile sig_atomic_t g_ending_arrived = 0;
+volatile sig_atomic_t g_last_job_control = 0;
+volatile sig_atomic_t g_continues = 0;
 
 struct EmergencyRestore {
   volatile sig_atomic_t armed = 0;
@@ -59,6 +65,9 @@ void pipe_handler(int sig) {
   const int saved_errno = errno;
   const unsigned char byte = static_cast<unsigned char>(sig);
   if (is_ending_signal(sig)) g_ending_arrived = 1;
+  if (sig == SIGTSTP || sig == SIGCONT) g_last_job_control = sig;
+  // Only this handler writes it, and SIGCONT is held while it runs.
+  if (sig == SIGCONT) g_continues = g_continues + 1;
   g_signal_arrived = 1;
   if (g_pipe_write >= 0) {
     [[maybe_unused]] const ssize_t n = ::write(g_pipe_write, &byte, 1);
@@ -134,6 +143,13 @@ void restore_at_exit() {
   std::abort();
 }
 
+sigset_t stop_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  return set;
+}
+
 }  // namespace
 
 bool is_ending_signal(int sig) {
@@ -149,6 +165,11 @@ int install_signal_pipe() {
     g_pipe_read = fds[0];
     g_pipe_write = fds[1];
   }
+#ifdef __linux__
+  // Held until hold_stop_signal has its descriptor, or lets it go: none is lost meanwhile.
+  const sigset_t stop = stop_signal_set();
+  if (g_stop_fd < 0) sigprocmask(SIG_BLOCK, &stop, nullptr);
+#endif
   for (int sig : kPipedSignals) install(sig, pipe_handler, SA_RESTART);
   for (int sig : kOtherEndingSignals) install_unless_ignored(sig);
 #ifdef SIGRTMIN
@@ -166,8 +187,47 @@ bool ending_signal_arrived() {
   return g_ending_arrived != 0;
 }
 
-void reinstall_stop_handler() {
-  install(SIGTSTP, pipe_handler, SA_RESTART);
+int hold_stop_signal() {
+#ifdef __linux__
+  if (g_stop_fd < 0) {
+    const sigset_t stop = stop_signal_set();
+    g_stop_fd = signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC);
+    // Without a descriptor a pending SIGTSTP reaches its handler now, and the self-pipe.
+    if (g_stop_fd < 0) sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  }
+#endif
+  return g_stop_fd;
+}
+
+bool stop_wanted() {
+  if (g_stop_fd < 0) return g_last_job_control != SIGCONT;
+  sigset_t pending;
+  return sigpending(&pending) == 0 && sigismember(&pending, SIGTSTP) == 1;
+}
+
+void stop_self() {
+  const sigset_t stop = stop_signal_set();
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  signal(SIGTSTP, SIG_DFL);
+  bool undone = false;
+  if (g_stop_fd < 0) {
+    // The handler has taken the SIGTSTP: another is sent, held pending, which a SIGCONT from now on
+    // discards; one that came before is seen here. (A SIGCONT sent in the very moment of this
+    // sending can still be lost: only a SIGTSTP held from the start leaves the order to the system.)
+    kill(getpid(), SIGTSTP);
+    undone = g_last_job_control == SIGCONT;
+    if (undone) {
+      signal(SIGTSTP, SIG_IGN);  // discards the one sent
+      install(SIGTSTP, pipe_handler, SA_RESTART);
+    }
+  }
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // a stop still pending happens here
+  if (g_stop_fd >= 0) sigprocmask(SIG_BLOCK, &stop, nullptr);
+  if (!undone) install(SIGTSTP, pipe_handler, SA_RESTART);
+}
+
+sig_atomic_t continues_seen() {
+  return g_continues;
 }
 
 void install_fatal_restore() {
@@ -219,10 +279,6 @@ void emergency_restore() {
     }
   }
   if (g_restore.have_saved && g_restore.tty_fd >= 0) tcsetattr(g_restore.tty_fd, TCSAFLUSH, &g_restore.saved);
-}
-
-void stop_self() {
-  raise_with_default_action(SIGTSTP);
 }
 
 void raise_with_default_action(int sig) {

@@ -1,6 +1,6 @@
 // Process-wide signal plumbing: a self-pipe the handlers write signal numbers to (read by the
-// key source's poll), and the emergency restore that fatal signals, atexit and std::terminate
-// run with nothing but async-signal-safe calls.
+// key source's poll), what the handlers saw of job control, and the emergency restore that fatal
+// signals, atexit and std::terminate run with nothing but async-signal-safe calls.
 #pragma once
 
 #include <signal.h>
@@ -25,9 +25,28 @@ bool is_ending_signal(int sig);
 
 // Creates the self-pipe (once per process) and installs the handlers: those of kPipedSignals, and
 // those of the other ending signals unless the signal was found ignored (a parent that ignores
-// SIGXFSZ or SIGALRM keeps it so). SIGPIPE is ignored.
+// SIGXFSZ or SIGALRM keeps it so). SIGPIPE is ignored. Where the system can tell of a pending
+// signal through a descriptor (Linux), SIGTSTP is blocked from here on, for hold_stop_signal.
 // Returns the pipe's read end, or -1 when no pipe could be made; then nothing is installed.
 int install_signal_pipe();
+
+// Where SIGTSTP is blocked: a descriptor that poll() finds readable while one is pending (made once
+// per process). The system itself then keeps the state of the stops and continues sent: a SIGCONT
+// discards a pending SIGTSTP, however late the program comes to act on it. -1 where none can be
+// made: SIGTSTP is unblocked and comes through the self-pipe like the others.
+int hold_stop_signal();
+
+// A SIGTSTP is still to be acted on: the blocked one is pending, or, through the self-pipe, no
+// SIGCONT has reached its handler since the last SIGTSTP did (one after it has undone it).
+bool stop_wanted();
+
+// Stops the process as SIGTSTP does by default, if the stop is still wanted; returns once running
+// again, or at once. A SIGCONT that comes meanwhile undoes the stop.
+void stop_self();
+
+// How many SIGCONTs have reached their handler: a count that moves tells of a stop that ended.
+// Async-signal-safe.
+sig_atomic_t continues_seen();
 
 // Set by every handler that writes the self-pipe, just before it writes: a key source that
 // clears it before reading the pipe can skip the pipe while it stays clear.
@@ -36,9 +55,6 @@ volatile sig_atomic_t* signal_arrived_flag();
 // True once an ending signal has reached its handler: the run is ending, so a write that waits
 // on a terminal that takes nothing may give up. Async-signal-safe.
 bool ending_signal_arrived();
-
-// Installs the handlers for SIGTSTP again (after a suspension reset it to the default).
-void reinstall_stop_handler();
 
 // Faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP), caught on an alternate stack,
 // plus the atexit and std::terminate hooks: each runs emergency_restore first; a fault then ends
@@ -51,9 +67,6 @@ void arm_emergency_restore(int display_fd, std::string_view reset, int tty_fd, c
 void disarm_emergency_restore();
 // Runs the armed restore once; async-signal-safe.
 void emergency_restore();
-
-// Stops the process as SIGTSTP would by default; returns after SIGCONT.
-void stop_self();
 
 // Resets sig to its default action, unblocks it and raises it.
 void raise_with_default_action(int sig);

@@ -43,6 +43,7 @@ void StandardStreams::write_output(std::string_view bytes) {
 
 void StandardStreams::write_error(std::string_view bytes) {
   flush();
+  if (output_errno_ != 0) return;
   // A message that cannot be written to standard error has nowhere else to go; the exit status
   // still tells the refusal.
   write_all(STDERR_FILENO, bytes);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "console/stop.h"
+#include "terminal/job_control.h"
 #include "terminal/raw_mode.h"
 #include "terminal/signals.h"
 #include "terminal/write_all.h"
@@ -52,6 +53,16 @@ bool locale_is_utf8() {
   return utf8;
 }
 
+// Writes the bytes with each CR LF as a lone LF. Nothing is allocated: an "Out of memory" report
+// comes this way too.
+void write_with_lf_line_ends(int fd, std::string_view bytes) {
+  for (std::size_t end = bytes.find("\r\n"); end != std::string_view::npos; end = bytes.find("\r\n")) {
+    (void)write_all(fd, bytes.substr(0, end));
+    bytes.remove_prefix(end + 1);
+  }
+  (void)write_all(fd, bytes);
+}
+
 }  // namespace
 
 Terminal::Terminal(TerminalOptions options) : options_(std::move(options)), printer_(options_.printer_path) {
@@ -82,6 +93,7 @@ void Terminal::prepare() {
 
   input_is_terminal_ = isatty(options_.input_fd) == 1;
   output_is_terminal_ = isatty(options_.output_fd) == 1;
+  standard_output_is_tty_ = isatty(STDOUT_FILENO) == 1;
   const char* term_env = std::getenv("TERM");
   const std::string term = options_.term ? *options_.term : (term_env != nullptr ? term_env : "");
   linux_console_ = term.rfind("linux", 0) == 0;
@@ -94,6 +106,8 @@ void Terminal::prepare() {
   key_options.input_is_terminal = input_is_terminal_;
   key_options.signal_fd = signal_fd;
   if (signal_fd >= 0) key_options.signal_flag = signal_arrived_flag();
+  // After the display, which needs a descriptor more.
+  if (signal_fd >= 0) key_options.stop_fd = hold_stop_signal();
   key_options.decoder = DecoderOptions{render_options_.utf8, linux_console_};
   key_options.clock = options_.clock;
   keys_ = std::make_unique<TtyKeys>(std::move(key_options));
@@ -280,25 +294,22 @@ void Terminal::give_back() {
   hold_ = Hold::kGivenBack;
 }
 
-// A terminal with no foreground process group to compare with (not the controlling terminal:
-// tcgetpgrp fails; or no group in the foreground) counts as the foreground.
-bool Terminal::in_foreground() const {
-  if (settings_fd_ < 0) return true;
-  const pid_t foreground = tcgetpgrp(settings_fd_);
-  return foreground <= 0 || foreground == getpgrp();
-}
-
 // SIGTSTP from outside: the terminal given back, the process stopped as SIGTSTP stops it, and
 // once it runs again the terminal taken again. Where the stop does not happen (a process group
 // the system does not stop), the stop returns at once and the terminal is taken again at once.
 void Terminal::suspend() {
-  if (hold_ == Hold::kGivenBack) return;
+  // Given back for good: the stop happens as it would without the program.
+  if (hold_ == Hold::kGivenBack) {
+    stop_self();
+    return;
+  }
+  // A SIGCONT since the SIGTSTP has undone it: the run goes on as it is.
+  if (!stop_wanted()) return;
   leave();
   hold_ = Hold::kSuspended;
   keys_->set_input_enabled(false);
   stop_self();
   // Running again: SIGCONT has come (its byte may be in the pipe; this re-entry covers it).
-  reinstall_stop_handler();
   resume(Hold::kInForceAgain);
 }
 
@@ -321,13 +332,17 @@ void Terminal::on_continue() {
 }
 
 // Takes the terminal again; after is the hold once it is taken. A process in the background must
-// not fight for the terminal: it waits for the next SIGCONT with the keyboard unread.
+// not fight for the terminal: it waits stopped until it is in the foreground, or, where nothing can
+// stop it, for the next SIGCONT with the keyboard unread.
 void Terminal::resume(Hold after) {
   if (hold_ == Hold::kGivenBack) return;
-  if (!in_foreground()) {
+  const sig_atomic_t continues = continues_seen();
+  if (!wait_for_foreground(settings_fd_)) {
     keys_->set_input_enabled(false);
     return;
   }
+  // Stopped in the background meanwhile: the SIGCONT that brought it to the foreground is no news.
+  if (continues_seen() != continues) after = Hold::kInForceAgain;
   const bool given_back = hold_ == Hold::kSuspended;
   take_settings_again();
   if (display_fd_ >= 0) {
@@ -419,13 +434,25 @@ void Terminal::flush_frame() {
 
 int Terminal::print(std::string_view bytes) {
   // While the printer makes the program wait, the keyboard and the self-pipe can end the wait.
-  const int wake[] = {input_is_terminal_ && in_force() ? options_.input_fd : -1, keys_->signal_fd()};
+  // A held SIGTSTP ends the wait only with a terminal's keys, whose events are then taken through a
+  // poll that acts on it; with piped keys it is acted on at the next wait for keys.
+  const int wake[] = {input_is_terminal_ && in_force() ? options_.input_fd : -1, keys_->signal_fd(),
+                      input_is_terminal_ ? keys_->stop_fd() : -1};
   return printer_.print(bytes, wake);
 }
 
+// The report and NO87's line: on a terminal with their CR LF line ends, in a file or pipe with the
+// LF that Unix tools expect there. On the display, after the give-back, a terminal that does not
+// read is waited for no longer than the give-back waits, and not at all once the run is ending.
 // Errors are ignored: the report cannot fail (a standard output that takes nothing loses it).
 void Terminal::write_standard_output(std::string_view bytes) {
-  (void)write_all(STDOUT_FILENO, bytes);
+  if (output_is_terminal_) {
+    (void)write_all_bounded(write_fd_, bytes, WriteLimits{Clock::now() + kLeaveWait, ending_signal_arrived});
+  } else if (standard_output_is_tty_) {
+    (void)write_all(STDOUT_FILENO, bytes);
+  } else {
+    write_with_lf_line_ends(STDOUT_FILENO, bytes);
+  }
 }
 
 std::optional<std::string> Terminal::no87() const {

@@ -91,7 +91,7 @@ class Terminal : private console::Display, private console::Outside, private Key
     kInForce,       // the program's modes are in force
     kInForceAgain,  // in force again after the program's own stop: the SIGCONT that ended the
                     // stop may still come through the signal pipe, and is then no news
-    kSuspended,     // given back for a stop, or found in the background: taken again at SIGCONT
+    kSuspended,     // given back for a stop: taken again once continued in the foreground
     kGivenBack,     // given back for good: nothing takes it again
   };
   bool in_force() const { return hold_ == Hold::kInForce || hold_ == Hold::kInForceAgain; }
@@ -114,14 +114,14 @@ class Terminal : private console::Display, private console::Outside, private Key
   void resume(Hold after);
   void take_settings_again();
   void on_continue();
-  bool in_foreground() const;
   void repaint();
   void render_now();
 
   TerminalOptions options_;
   std::optional<Refusal> refusal_;
   bool input_is_terminal_ = false;
-  bool output_is_terminal_ = false;  // and the screen is shown on it
+  bool output_is_terminal_ = false;      // and the screen is shown on it
+  bool standard_output_is_tty_ = false;  // a terminal, whether the screen is shown on it or not
   int display_fd_ = -1;
   bool own_display_fd_ = false;
   int write_fd_ = -1;  // the display opened again without blocking, or display_fd_ itself

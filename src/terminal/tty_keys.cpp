@@ -95,22 +95,24 @@ int TtyKeys::poll_timeout(int timeout_ms, bool reading_input) const {
 void TtyKeys::pump(int timeout_ms) {
   const bool read_input_now =
       input_open_ && input_enabled_ && (options_.input_is_terminal || events_.empty());
-  pollfd fds[2];
+  pollfd fds[3];
   nfds_t count = 0;
-  int input_slot = -1;
-  int signal_slot = -1;
-  if (read_input_now) {
-    input_slot = static_cast<int>(count);
-    fds[count++] = {options_.input_fd, POLLIN, 0};
-  }
-  if (options_.signal_fd >= 0) {
-    signal_slot = static_cast<int>(count);
-    fds[count++] = {options_.signal_fd, POLLIN, 0};
-  }
-  if (poll(fds, count, poll_timeout(timeout_ms, read_input_now)) > 0) {
-    if (signal_slot >= 0 && fds[signal_slot].revents != 0) read_signals();
-    if (input_slot >= 0) take_input_event(fds[input_slot].revents);
-  }
+  const auto add = [&](int fd) {
+    if (fd < 0) return -1;
+    fds[count] = {fd, POLLIN, 0};
+    return static_cast<int>(count++);
+  };
+  const int input_slot = add(read_input_now ? options_.input_fd : -1);
+  const int signal_slot = add(options_.signal_fd);
+  // Only with an owner to act on it: a held SIGTSTP stays readable until it is acted on.
+  const int stop_slot = add(hooks_ != nullptr ? options_.stop_fd : -1);
+  const bool ready = poll(fds, count, poll_timeout(timeout_ms, read_input_now)) > 0;
+  if (ready && signal_slot >= 0 && fds[signal_slot].revents != 0) read_signals();
+  if (ready && input_slot >= 0) take_input_event(fds[input_slot].revents);
+  // A signal whose handler ran after the poll came before the input just read: a resize made just
+  // before a key was typed is taken before that key is acted on.
+  poll_signals();
+  if (ready && stop_slot >= 0 && fds[stop_slot].revents != 0) hooks_->on_signal(SIGTSTP);
   if (options_.input_is_terminal) take_decoded();
   if (hooks_ != nullptr) {
     const std::optional<Clock::time_point> due = hooks_->frame_due();
@@ -147,8 +149,14 @@ void TtyKeys::read_signals() {
   } while (n < 0 && errno == EINTR);
   // A self-pipe without a writer (or a bad descriptor) would wake every poll at once: drop it.
   if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) options_.signal_fd = -1;
+  // Of the stops and continues read together only the last counts: the run ends in its state.
+  ssize_t last_job_control = -1;
+  for (ssize_t i = 0; i < n; ++i) {
+    if (signals[i] == SIGTSTP || signals[i] == SIGCONT) last_job_control = i;
+  }
   for (ssize_t i = 0; i < n; ++i) {
     const int sig = signals[i];
+    if ((sig == SIGTSTP || sig == SIGCONT) && i != last_job_control) continue;
     const auto* match = std::find_if(std::begin(kSignalEvents), std::end(kSignalEvents),
                                      [sig](const SignalEvent& e) { return e.signal == sig; });
     if (match != std::end(kSignalEvents)) {

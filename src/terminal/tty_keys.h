@@ -44,6 +44,7 @@ struct TtyKeysOptions {
   // Set by the handlers that write the self-pipe, or null. While it is clear, taking events
   // without waiting skips the pipe: piped input then costs no system call per statement.
   volatile sig_atomic_t* signal_flag = nullptr;
+  int stop_fd = -1;  // readable while a SIGTSTP is held pending (signals.h), or -1; never read
 };
 
 class TtyKeys : public console::KeySource {
@@ -59,8 +60,9 @@ class TtyKeys : public console::KeySource {
   void pause_for(int milliseconds) override;
   void discard_typed_ahead() override;
 
-  // The self-pipe this source reads, or -1.
+  // The self-pipe this source reads, or -1; the descriptor of a held SIGTSTP, or -1.
   int signal_fd() const { return options_.signal_fd; }
+  int stop_fd() const { return options_.stop_fd; }
 
   // The signal of the first kSignal event delivered (the run was told to go), or 0.
   int ending_signal() const { return ending_signal_; }

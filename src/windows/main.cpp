@@ -1,52 +1,27 @@
 // Wires the program to the Windows console, as src/main.cpp does to a POSIX terminal. First the
 // memory kept for the way out is taken; without it the program refuses to start. The arguments
-// come through wmain as UTF-16 and are read as UTF-8. --help, --version, a usage error and the
-// answers asked for on the command line are given without touching the console, through the
-// standard streams; otherwise the console host stands in for the display and the keyboard, and
-// start_program runs everything and returns the exit status.
+// come through wmain as UTF-16 and are read as UTF-8. Every request of the command line but the
+// screen (the help, the version, a usage error, the answers) goes to cli::answer_request with the
+// standard streams, without touching the console; otherwise the console host stands in for the
+// display and the keyboard, and start_program runs everything and returns the exit status.
 #include <windows.h>
 
 #include <new>
 #include <string>
 #include <vector>
 
+#include "cli/answer_request.h"
+#include "cli/command_line.h"
 #include "console/console.h"
 #include "console/memory_reserve.h"
 #include "console/start_program.h"
 #include "console/stop.h"
-#include "flow/command_line.h"
-#include "flow/one_shot.h"
 #include "flow/program_flow.h"
 #include "windows/console_host.h"
 #include "windows/standard_streams.h"
 #include "windows/text_handles.h"
 
 namespace {
-
-// Answers to standard output, refusals to standard error, a line each.
-class StreamSink final : public flow::AnswerSink {
- public:
-  explicit StreamSink(windows::StandardStreams& streams) : streams_(streams) {}
-  void answer(std::string_view line) override {
-    streams_.write_output(line);
-    streams_.write_output("\n");
-  }
-  void refusal(std::string_view line) override { streams_.write_error(std::string(line) + "\n"); }
-
- private:
-  windows::StandardStreams& streams_;
-};
-
-int answer_without_screen(const flow::Request& request) {
-  windows::StandardStreams streams;
-  StreamSink sink(streams);
-  if (request.kind == flow::Request::Kind::kQuestion)
-    return streams.finish(flow::answer_arguments(request, sink));
-  flow::QuestionLines lines(request, sink);
-  while (const std::optional<std::string_view> bytes = streams.read_input()) lines.feed(*bytes);
-  lines.finish();
-  return streams.finish(lines.status());
-}
 
 // A start-up stop before the console runs: its report on standard output, the reason on
 // standard error. Nothing is allocated, since memory may be what is missing.
@@ -83,25 +58,10 @@ int run(int argc, wchar_t** argv) {
   std::vector<const char*> pointers;
   pointers.reserve(arguments.size());
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-  const flow::Request request = flow::read_command_line(argc, pointers.data());
-  switch (request.kind) {
-    case flow::Request::Kind::kText: {
-      windows::StandardStreams streams;
-      streams.write_output(request.text);
-      return streams.finish(0);
-    }
-    case flow::Request::Kind::kUsageError: {
-      windows::StandardStreams streams;
-      streams.write_error(request.text);
-      return streams.finish(flow::kUsageStatus);
-    }
-    case flow::Request::Kind::kQuestion:
-    case flow::Request::Kind::kQuestionLines:
-      return answer_without_screen(request);
-    case flow::Request::Kind::kScreen:
-      break;
-  }
-  return run_on_screen();
+  const cli::Request request = cli::read_command_line(argc, pointers.data());
+  if (request.kind == cli::Request::Kind::kScreen) return run_on_screen();
+  windows::StandardStreams streams;
+  return cli::answer_request(request, streams);
 }
 
 }  // namespace

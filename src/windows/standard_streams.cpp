@@ -56,6 +56,7 @@ void StandardStreams::write_output(std::string_view bytes) {
 
 void StandardStreams::write_error(std::string_view bytes) {
   flush();
+  if (output_error_ != 0) return;
   // A message that cannot be written to standard error has nowhere else to go; the exit status
   // still tells the refusal.
   (void)write_text(standard(STD_ERROR_HANDLE), bytes);

@@ -160,6 +160,18 @@ TEST(StartProgram, ErrorReportAtTheCursorThenKeyPrompt) {
   EXPECT_EQ(masked(host.outside.standard_output), "\r\n" + line + "\r\n");
 }
 
+// An ending signal ends the key prompt's wait and the run, with that signal's status; the report
+// still goes onto the user's own screen once the terminal is given back.
+TEST(StartProgram, AnEndingSignalAtTheKeyPromptKeepsTheReport) {
+  FakeHost host;
+  host.keys.gap().event(KeyEvent::Kind::kSignal, SIGTERM);
+  EXPECT_EQ(run_with(host, overflow_at_1042), 128 + SIGTERM);
+  EXPECT_EQ(cells(host.console.screen, 8, 1, 31), "Hit any key to return to system");
+  EXPECT_GE(host.outside.give_backs, 1);
+  const std::string line = "Overflow in line 1042 of module SINTO    at address XXXX:XXXX";
+  EXPECT_EQ(masked(host.outside.standard_output), "\r\n" + line + "\r\n");
+}
+
 TEST(StartProgram, NoKeyPromptUnlessBothEndsAreTheTerminal) {
   struct Case {
     bool stdin_terminal, stdout_terminal;

@@ -83,8 +83,8 @@ TEST(UnreadableStandardInput, StopsWithDeviceIoErrorWithoutATerminal) {
   launch.in_child = directory_as_input;
   const PipedRun run = run_piped("", launch);
   EXPECT_EQ(run.status, ExitStatus::of_code(57)) << escaped(run.output);
-  EXPECT_TRUE(run.output.starts_with("\r\nDevice I/O error in line ")) << escaped(run.output);
-  EXPECT_TRUE(run.output.ends_with("\r\n")) << escaped(run.output);
+  EXPECT_TRUE(run.output.starts_with("\nDevice I/O error in line ")) << escaped(run.output);
+  EXPECT_TRUE(run.output.ends_with("\n")) << escaped(run.output);
   EXPECT_EQ(run.errors, "");
 }
 
@@ -141,7 +141,7 @@ TEST_P(ClosedStandardDescriptors, BehaveAsIfOpenedOnDevNull) {
     launch.in_child = close_them;
     const PipedRun run = run_piped("", launch);
     EXPECT_EQ(run.status, ExitStatus::of_code(c.status));
-    EXPECT_EQ(run.output, c.close_output ? "" : kNo87 + "\r\n");
+    EXPECT_EQ(run.output, c.close_output ? "" : kNo87 + "\n");
     return;
   }
   SessionOptions options = with_shell_screen();
@@ -237,7 +237,8 @@ const DumbTerminal kDumbTerminals[] = {
     {"dumb_leaving", "dumb", " s", 0, "this terminal (TERM=dumb) cannot show the screen"},
     {"unset_leaving", std::nullopt, " s", 0, "cannot show the screen"},
     {"empty_leaving", "", " s", 0, "cannot show the screen"},
-    {"dumb_overflow", "dumb", " 1P1E39\r", 6, "Overflow in line 1042 of module SINTO"},
+    // On a terminal (in raw mode here) the report keeps its CR LF line ends.
+    {"dumb_overflow", "dumb", " 1P1E39\r", 6, "\r\nOverflow in line 1042 of module SINTO"},
 };
 
 class TerminalWithoutAScreen : public testing::TestWithParam<DumbTerminal> {};
@@ -286,10 +287,13 @@ TEST(KeysPipedScreenOnTheTerminal, WhatIsTypedThereIsNotEchoed) {
 
 // A terminal that has stopped reading what the program writes: the program blocks writing its
 // frames. SIGTERM must still end it, with its settings given back, and without waiting for the
-// terminal to read again: nothing reads the terminal until the program has ended.
-TEST(TerminalThatDoesNotRead, SigtermEndsTheRunWithoutWaitingForIt) {
+// terminal to read again: nothing reads the terminal until the program has ended. At the key
+// prompt the report, written again after the give-back, must not wait for it either.
+class TerminalThatDoesNotRead : public testing::TestWithParam<const WaitingState*> {};
+
+TEST_P(TerminalThatDoesNotRead, SigtermEndsTheRunWithoutWaitingForIt) {
   PtySession s;
-  ASSERT_NO_FATAL_FAILURE(reach_menu(s));
+  ASSERT_NO_FATAL_FAILURE(reach(s, *GetParam()));
   // From here on nothing is read. Every size change repaints the whole screen, until the
   // terminal's buffer is full and the program's writes wait.
   for (int i = 0; i < 300; ++i) {
@@ -309,6 +313,17 @@ TEST(TerminalThatDoesNotRead, SigtermEndsTheRunWithoutWaitingForIt) {
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_signal(SIGTERM));
   expect_given_back(s, /*screen=*/false);
 }
+
+INSTANTIATE_TEST_SUITE_P(States, TerminalThatDoesNotRead, testing::ValuesIn([] {
+                           std::vector<const WaitingState*> states;
+                           for (const WaitingState& state : waiting_states()) {
+                             if (state.name == "menu" || state.name == "key_prompt") states.push_back(&state);
+                           }
+                           return states;
+                         }()),
+                         [](const testing::TestParamInfo<const WaitingState*>& info) {
+                           return test_name(std::string(info.param->name));
+                         });
 
 // The two runs tried short of memory, each a whole calculation that leaves with status 0: the
 // keys piped in with the screen on the terminal, and the keys typed at the terminal (where a stop

@@ -239,6 +239,26 @@ void stop_and_continue(PtySession& s, std::mt19937& rng, std::string& typed) {
 // Every ending signal ends a run the same way; these stand for the rest.
 constexpr int kEndingSignals[] = {SIGTERM, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGXCPU, SIGVTALRM};
 
+// The terminal of a session as it was once the program had written the given part of its output:
+// a fresh emulator fed what the terminal held before, then that output; the modes are the
+// session's own. Stands in for the session in given_back_problems.
+class GivenBackTerminal {
+ public:
+  GivenBackTerminal(const PtySession& session, std::string_view output)
+      : session_(session), view_(session.view().rows(), session.view().columns(), [](std::string_view) {}) {
+    view_.feed(with_shell_screen().terminal_before);
+    view_.feed(output);
+  }
+  const TerminalView& view() const { return view_; }
+  TerminalView& emulator() { return view_; }
+  const TerminalModes& modes_before() const { return session_.modes_before(); }
+  std::optional<TerminalModes> modes_now() const { return session_.modes_now(); }
+
+ private:
+  const PtySession& session_;
+  TerminalView view_;
+};
+
 std::mutex g_spawn;  // one launch at a time: a fork in another thread would inherit the new terminal
 
 SessionResult run_session(std::uint32_t seed) {
@@ -323,14 +343,16 @@ SessionResult run_session(std::uint32_t seed) {
     for (const std::string& what : given_back_problems(s)) problem(what);
   } else if (result.ending != Ending::kClosed && !status.timed_out) {
     const std::string& out = s.transcript();
-    // A key typed in the instant after the program ended by itself (perhaps just after the last
-    // check that it still ran) reaches the terminal in its own modes again. Its line discipline
-    // echoes it, control characters as ^X, so never an escape byte: that is the terminal's output,
-    // not the program's. Ctrl-C, Ctrl-\ and Ctrl-Z also make it throw away the output not yet
-    // read, which can be the program's give-back itself: then only the modes can be checked.
+    // After the give-back only plain text may come: a stop's report, written again on the user's
+    // screen, and keys typed in the instant the program ended (perhaps just after the last check
+    // that it still ran), which reach the terminal in its own modes again. Its line discipline
+    // echoes them, control characters as ^X, so never an escape byte: that is the terminal's
+    // output, not the program's. Ctrl-C, Ctrl-\ and Ctrl-Z also make it throw away the output not
+    // yet read, which can be the program's give-back itself: then only the modes can be checked.
     const std::size_t tail = out.rfind(kGiveBackTail);
-    const bool only_echo = status.exited && tail != std::string::npos &&
-                           out.find('\x1b', tail + kGiveBackTail.size()) == std::string::npos;
+    const std::size_t given_back = tail == std::string::npos ? tail : tail + kGiveBackTail.size();
+    const bool plain_after =
+        given_back != std::string::npos && out.find('\x1b', given_back) == std::string::npos;
     const std::size_t last_escape = out.rfind('\x1b');
     const std::string_view after_last =
         std::string_view(out).substr(last_escape == std::string::npos ? 0 : last_escape);
@@ -338,15 +360,25 @@ SessionResult run_session(std::uint32_t seed) {
         status.exited && tail == std::string::npos &&
         (after_last.find("^C") != std::string::npos || after_last.find("^\\") != std::string::npos ||
          after_last.find("^Z") != std::string::npos);
-    if (!flushed && !out.ends_with(kGiveBackTail) && !only_echo) {
-      problem("output after the give-back: " + escaped(out.substr(out.size() > 120 ? out.size() - 120 : 0)));
+    if (!flushed && !plain_after) {
+      problem("output after the give-back (an escape sequence)");
     }
-    for (const std::string& what : given_back_problems(s, !flushed)) problem(what);
+    if (plain_after) {
+      // The echo can end in the middle of a character (a UTF-8 lead byte), where the probes would
+      // land a cell off: they are made on the terminal as the program left it, up to its give-back.
+      GivenBackTerminal left(s, std::string_view(out).substr(0, given_back));
+      for (const std::string& what : given_back_problems(left)) problem(what);
+    } else {
+      for (const std::string& what : given_back_problems(s, !flushed)) problem(what);
+    }
   }
   if (!result.problems.empty()) {
-    result.problems = "seed " + std::to_string(seed) +
-                      (surroundings.name.empty() ? "" : ", " + surroundings.name) + ", " + shown.str() +
-                      ", keys " + escaped(typed) + "\n" + result.problems;
+    // A problem that only timing brings shows in the output: its end goes with the seed.
+    const std::string& out = s.transcript();
+    result.problems =
+        "seed " + std::to_string(seed) + (surroundings.name.empty() ? "" : ", " + surroundings.name) + ", " +
+        shown.str() + ", keys " + escaped(typed) + "\n" + result.problems +
+        "  the output's end: " + escaped(out.substr(out.size() > 400 ? out.size() - 400 : 0)) + "\n";
   }
   return result;
 }

@@ -59,6 +59,25 @@ INSTANTIATE_TEST_SUITE_P(States, EndingSignalAt,
                                             signal_name(info.param.signal));
                          });
 
+// The three endings the program documents end it even when the parent had them ignored (as nohup
+// does SIGHUP): the run ends by the signal all the same, once the terminal is given back.
+class EndingSignalIgnoredAtStart : public testing::TestWithParam<int>, FaultTest {};
+
+TEST_P(EndingSignalIgnoredAtStart, StillEndsTheRunByTheSignal) {
+  const int sig = GetParam();
+  SessionOptions options = with_shell_screen();
+  options.in_child = [sig] {
+    if (::signal(sig, SIG_IGN) == SIG_ERR) _exit(kChildSetupFailed);
+  };
+  PtySession s(options);
+  ASSERT_NO_FATAL_FAILURE(reach_menu(s));
+  s.signal(sig);
+  expect_ended_and_given_back(s, ExitStatus::of_signal(sig));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalIgnoredAtStart, testing::Values(SIGTERM, SIGHUP, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& info) { return signal_name(info.param); });
+
 // Every other signal whose default action ends the process ends the run the same way: the
 // terminal given back, then ended by that very signal. The faults, sent from outside here, go back
 // through their own handler. Each row sets the signal's disposition the program inherits: a signal

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -164,8 +163,7 @@ struct ProcessSample {
 };
 
 inline ProcessSample sample_process(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string content = process_file(pid, "stat");
   const std::size_t paren = content.rfind(')');
   if (paren == std::string::npos) return {};
   std::istringstream fields(content.substr(paren + 2));

@@ -99,6 +99,135 @@ TEST_P(ContinueAtTheMenu, TakesBackOnlyWhatWasGivenBackAndRepaints) {
 INSTANTIATE_TEST_SUITE_P(Signals, ContinueAtTheMenu, testing::ValuesIn(kContinueCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Stops and continues sent in a tight loop, faster than the program acts on them: it ends in the
+// state of the last signal sent. Stopped after a last SIGTSTP, with the terminal given back, and
+// running after a last SIGCONT, with the terminal taken and its keys read; never stopped by a
+// SIGTSTP that a later SIGCONT has undone.
+struct StopLoopCase {
+  const char* name;
+  int pairs;       // SIGTSTP then SIGCONT
+  bool last_stop;  // a SIGTSTP after the pairs
+  // Descriptors only for the standard three, the signal pipe and the display: none is left for
+  // the one that holds SIGTSTP, which then comes through the signal pipe. (There a SIGCONT sent
+  // in the instant the program stops itself can be lost, so only a stop waited for is tried.)
+  bool few_descriptors = false;
+};
+
+void PrintTo(const StopLoopCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const StopLoopCase kStopLoops[] = {
+    {"TenPairs", 10, false},
+    {"AHundredPairs", 100, false},
+    {"AThousandPairs", 1000, false},
+    {"TenPairsThenAStop", 10, true},
+    {"AHundredPairsThenAStop", 100, true},
+    {"AStopThroughThePipe", 0, true, true},
+};
+
+class StopsAndContinuesInALoop : public testing::TestWithParam<StopLoopCase> {};
+
+TEST_P(StopsAndContinuesInALoop, EndInTheStateOfTheLastSignal) {
+  const StopLoopCase& c = GetParam();
+  for (int trial = 0; trial < 5; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    SessionOptions options = with_shell_screen();
+    options.under_shell = true;
+    if (c.few_descriptors) {
+      if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+      options.in_child = [] {
+        for (int fd = 3; fd < 1024; ++fd) close(fd);
+        const rlimit files{6, 6};
+        if (setrlimit(RLIMIT_NOFILE, &files) != 0) _exit(kChildSetupFailed);
+      };
+    }
+    PtySession s(options);
+    ASSERT_NO_FATAL_FAILURE(reach_menu(s));
+    for (int i = 0; i < c.pairs; ++i) {
+      s.signal(SIGTSTP);
+      s.signal(SIGCONT);
+    }
+    if (c.last_stop) {
+      s.signal(SIGTSTP);
+      ASSERT_TRUE(eventually(s, [&] { return s.stopped() && s.modes_now() == s.modes_before(); }))
+          << "not stopped with the terminal given back after the last SIGTSTP";
+      EXPECT_TRUE(s.wait_until([](const TerminalView& v) { return !v.alternate_screen(); }));
+      s.signal(SIGCONT);
+    }
+    expect_screen(s, main_screen());
+    s.type("s");
+    const ExitStatus status = s.wait_exit();
+    EXPECT_EQ(status, ExitStatus::of_code(0)) << (s.stopped() ? "stopped after the last SIGCONT" : "");
+    if (status != ExitStatus::of_code(0)) return;
+    expect_given_back(s);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopsAndContinuesInALoop, testing::ValuesIn(kStopLoops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under bash itself: the program stopped from outside (kill -TSTP, or SIGSTOP that nothing can
+// catch), continued in the background with bg, then brought back with fg. bash continues a job that
+// is already running without sending it anything, so the program must not wait in the background
+// running: it stops again, as a background job that touches its terminal is stopped, using no
+// processor time, and takes the terminal back as soon as fg continues it in the foreground.
+struct BackgroundCase {
+  const char* name;
+  int stop_signal;
+};
+
+void PrintTo(const BackgroundCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const BackgroundCase kBackgroundCases[] = {{"TerminalStop", SIGTSTP}, {"StopSignal", SIGSTOP}};
+
+class UnderBash : public testing::TestWithParam<BackgroundCase> {};
+
+TEST_P(UnderBash, ContinuedInTheBackgroundTakesTheTerminalBackWhenBroughtToTheForeground) {
+  const BackgroundCase& c = GetParam();
+  PtySession bash(interactive_bash());
+  const auto prompt_after = [&](std::size_t from) {
+    return bash.wait_until([&](const TerminalView&) { return bash.transcript().rfind("$ ") >= from; });
+  };
+  ASSERT_TRUE(prompt_after(0)) << bash.view().dump();
+  bash.type(shell_command(program_command()) + "\r");
+  ASSERT_NO_FATAL_FAILURE(reach_title(bash));
+  pid_t program = 0;
+  ASSERT_TRUE(eventually(
+      bash, [&] { return (program = child_running(bash.pid(), program_command().front())) != 0; }));
+
+  const auto program_stopped = [&] { return sample_process(program).state == 'T'; };
+  std::size_t mark = bash.transcript().size();
+  kill(program, c.stop_signal);
+  ASSERT_TRUE(eventually(bash, program_stopped)) << "not stopped";
+  ASSERT_TRUE(prompt_after(mark)) << bash.view().dump();
+
+  mark = bash.transcript().size();
+  bash.type("bg\r");
+  ASSERT_TRUE(prompt_after(mark)) << bash.view().dump();
+  EXPECT_TRUE(eventually(bash, program_stopped))
+      << "continued in the background, it does not stop again: " << sample_process(program).state;
+  // Its modes (autowrap off first) are not sent from the background.
+  EXPECT_EQ(bash.transcript().find("\x1b[?7l", mark), std::string::npos)
+      << "the program took the terminal from the background";
+
+  bash.type("fg\r");
+  expect_screen(bash, title_screen());
+  bash.type(" ");
+  expect_screen(bash, main_screen());
+  mark = bash.transcript().size();
+  bash.type("s");
+  ASSERT_TRUE(prompt_after(mark)) << bash.view().dump();
+  EXPECT_FALSE(bash.view().alternate_screen());
+  bash.type("exit\r");
+  EXPECT_EQ(bash.wait_exit(), ExitStatus::of_code(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, UnderBash, testing::ValuesIn(kBackgroundCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The terminal is the program's standard input and output but not its controlling terminal (a
 // session of its own, no TIOCSCTTY): it has no foreground group to compare with, so the program
 // counts as in the foreground, and its keyboard works on after job-control signals. SIGTSTP cannot

@@ -89,7 +89,7 @@ TEST(WindowSize, TooSmallShowsTheNoticeAndTheScreenComesBackWhenLargeEnough) {
   PtySession s;
   reach_menu(s);
   s.resize(20, 60);
-  ASSERT_TRUE(s.wait_for_text(1, 1, "Ventana demasiado pequena: se necesitan 8")) << s.view().dump();
+  ASSERT_TRUE(s.wait_for_text(1, 1, "Ventana demasiado pequeña: se necesitan 8")) << s.view().dump();
   for (int row = 2; row <= 20; ++row) EXPECT_TRUE(s.view().row_is_blank(row)) << s.view().dump();
   // Still running underneath: a key typed now acts once the screen is back.
   EXPECT_TRUE(s.running());
@@ -99,11 +99,51 @@ TEST(WindowSize, TooSmallShowsTheNoticeAndTheScreenComesBackWhenLargeEnough) {
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(0));
 }
 
+// The notice fits the window it is shown in, wrapped or shortened, and still says what it needs;
+// its ñ has the ASCII stand-in where the locale is not UTF-8.
+struct NoticeCase {
+  int rows, columns;
+  const char* lang;
+  std::vector<std::string> lines;
+};
+
+TEST(WindowSize, TheNoticeFitsTheWindowAndSaysWhatItNeeds) {
+  const NoticeCase cases[] = {
+      {20, 60, "C.UTF-8", {"Ventana demasiado pequeña: se necesitan 80 x 24"}},
+      {10, 30, "C.UTF-8", {"Ventana demasiado pequeña: se", "necesitan 80 x 24"}},
+      {5, 40, "C", {"Ventana demasiado pequena: se necesitan", "80 x 24"}},
+      {1, 20, "C.UTF-8", {"Pequeña: 80 x 24"}},
+      {23, 80, "C.UTF-8", {"Ventana demasiado pequeña: se necesitan 80 x 24"}},
+  };
+  for (const NoticeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) + " in " + c.lang);
+    SessionOptions options;
+    options.rows = c.rows;
+    options.columns = c.columns;
+    options.environment = {{"LANG", c.lang}};
+    PtySession s(options);
+    const auto shows_notice = [&](const TerminalView& v) {
+      for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        const std::string& line = c.lines[i];
+        if (v.text(static_cast<int>(i) + 1) != line + std::string(c.columns - code_points(line).size(), ' '))
+          return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(s.wait_until(shows_notice)) << s.view().dump();
+    for (int row = static_cast<int>(c.lines.size()) + 1; row <= c.rows; ++row) {
+      EXPECT_TRUE(s.view().row_is_blank(row)) << s.view().dump();
+    }
+    s.signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(), ExitStatus::of_signal(SIGTERM));
+  }
+}
+
 // While only the notice shows, a key would act unseen: it is not acted on, and the bell says so.
 // Shrinks the window, types the keys one by one, and brings the window back.
 void type_while_too_small(PtySession& s, const std::string& keys) {
   s.resize(20, 60);
-  ASSERT_TRUE(s.wait_for_text(1, 1, "Ventana demasiado pequena: se necesitan 8")) << s.view().dump();
+  ASSERT_TRUE(s.wait_for_text(1, 1, "Ventana demasiado pequeña: se necesitan 8")) << s.view().dump();
   const int bells = s.view().bells();
   for (char key : keys) {
     s.type(std::string(1, key));
@@ -132,6 +172,35 @@ TEST(WindowSize, WhileTooSmallDigitsDoNotGoIntoTheLine) {
   EXPECT_TRUE(wait_for_entry_line(s, "", 0)) << s.view().dump();
   s.type("3");  // and keys act again once the screen is back
   EXPECT_TRUE(wait_for_entry_line(s, "3", 1)) << s.view().dump();
+}
+
+// A key typed at once after the window has grown large enough comes with the resize in one
+// wake-up: the resize is taken first, so the key acts. Twenty times over, each key a digit typed into
+// the line; a key dropped rings the bell.
+TEST(WindowSize, AKeyTypedAsTheWindowGrowsLargeEnoughActs) {
+  PtySession s;
+  ASSERT_NO_FATAL_FAILURE(reach_first_entry(s));
+  std::string line;
+  int dropped = 0;
+  for (int i = 0; i < 20; ++i) {
+    s.resize(20, 60);
+    ASSERT_TRUE(s.wait_for_text(1, 1, "Ventana demasiado")) << s.view().dump();
+    const int bells = s.view().bells();
+    const std::string digit(1, static_cast<char>('0' + i % 10));
+    s.resize(25, 80);
+    s.type(digit);
+    const std::string shown = line + digit + std::string(80 - kEntryColumn - line.size(), ' ');
+    ASSERT_TRUE(s.wait_until([&](const TerminalView& v) {
+      return v.bells() > bells || v.text(kEntryRow, kEntryColumn) == shown;
+    })) << s.view().dump();
+    if (s.view().bells() > bells) {
+      ++dropped;
+    } else {
+      line += digit;
+    }
+  }
+  EXPECT_EQ(dropped, 0) << "keys dropped of 20";
+  EXPECT_TRUE(wait_for_entry_line(s, line, static_cast<int>(line.size()))) << s.view().dump();
 }
 
 TEST(WindowSize, TwentyFourRowsShowRowsOneToTwentyFour) {

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -143,6 +143,54 @@ std::optional<TerminalModes> read_modes(int fd) {
   modes.local = t.c_lflag;
   modes.control_characters.assign(std::begin(t.c_cc), std::end(t.c_cc));
   return modes;
+}
+
+SessionOptions interactive_bash() {
+  SessionOptions options;
+  options.command = {"bash", "--norc", "--noprofile", "-i"};
+  options.environment = {{"PS1", "$ "}, {"HISTFILE", "/dev/null"}, {"INPUTRC", "/dev/null"}};
+  return options;
+}
+
+std::string shell_command(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += (line.empty() ? "" : " ") + quoted + "'";
+  }
+  return line;
+}
+
+std::string process_file(pid_t pid, const char* name) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string content;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    content.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  return content;
+}
+
+pid_t child_running(pid_t parent, const std::string& program) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stoi(name));
+    const std::string stat = process_file(pid, "stat");
+    const std::size_t paren = stat.rfind(')');
+    if (paren == std::string::npos) continue;
+    std::istringstream fields(stat.substr(paren + 2));
+    char state = 0;
+    pid_t ppid = 0;
+    fields >> state >> ppid;
+    const std::string command_line = process_file(pid, "cmdline");
+    if (ppid == parent && command_line.substr(0, command_line.find('\0')) == program) return pid;
+  }
+  return 0;
 }
 
 std::string escaped(std::string_view bytes) {
@@ -372,8 +420,7 @@ bool PtySession::running() {
 }
 
 bool PtySession::stopped() const {
-  std::ifstream stat("/proc/" + std::to_string(program_pid_) + "/stat");
-  std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::string content = process_file(program_pid_, "stat");
   const std::size_t paren = content.rfind(')');
   return paren != std::string::npos && paren + 2 < content.size() && content[paren + 2] == 'T';
 }

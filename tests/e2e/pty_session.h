@@ -207,4 +207,17 @@ inline PipedRun run_piped(std::string_view input, const Environment& environment
 // Bytes shown for a failure message: printable ASCII as is, the rest as \xNN.
 std::string escaped(std::string_view bytes);
 
+// A session of an interactive bash, with job control and nothing of the user's (no start-up files,
+// no history), that prompts with "$ ". Programs are started in it by typing their command line.
+SessionOptions interactive_bash();
+// The words as one command line for a shell, each quoted.
+std::string shell_command(const std::vector<std::string>& words);
+
+// A file of /proc/PID as text: empty once the process is gone (its files then fail to read).
+std::string process_file(pid_t pid, const char* name);
+
+// A child of parent that runs program (the first word of its command line), or 0 while there is
+// none: the program a shell in a session started.
+pid_t child_running(pid_t parent, const std::string& program);
+
 }  // namespace e2e

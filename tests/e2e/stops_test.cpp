@@ -4,7 +4,7 @@
 #include <regex>
 #include <set>
 
-#include "e2e_support.h"
+#include "fault_support.h"
 
 namespace e2e {
 namespace {
@@ -125,38 +125,50 @@ TEST(KeyPrompt, KeysTypedBeforeItAreDiscardedAndCtrlCEndsIt) {
 
 // After the key prompt the terminal's own screen comes back, and the report with it: written
 // again there after the give-back, below the shell's line, where it stays once the program has
-// ended, as a failed command's message does.
+// ended, as a failed command's message does. So too when an ending signal ends the prompt.
 struct ReportAfterThePrompt {
   const char* name;
   const char* keys;  // from the menu
   int row;           // where the report shows on the user's screen
   const char* report;
-  bool location;  // a code location follows: two groups of four upper-case hexadecimal digits
-  int status;
+  bool location;      // a code location follows: two groups of four upper-case hexadecimal digits
+  int ending_signal;  // ends the prompt; 0: a key does
+  ExitStatus status;
 };
 
 void PrintTo(const ReportAfterThePrompt& c, std::ostream* out) {
   *out << c.name;
 }
 
+constexpr const char* kOverflowReport = "Overflow in line 1042 of module SINTO    at address ";
+
 const ReportAfterThePrompt kReportsAfterThePrompt[] = {
     // "*Break*" where the shell's cursor stood, then a line end.
-    {"Break", "\x1b\x03", 2, "*Break*", false, 130},
+    {"Break", "\x1b\x03", 2, "*Break*", false, 0, ExitStatus::of_code(130)},
     // A line break, then the report with its location, then a line end.
-    {"Overflow", "1p1E39\r", 3, "Overflow in line 1042 of module SINTO    at address ", true, 6},
+    {"Overflow", "1p1E39\r", 3, kOverflowReport, true, 0, ExitStatus::of_code(6)},
+    {"OverflowThenSIGTERM", "1p1E39\r", 3, kOverflowReport, true, SIGTERM, ExitStatus::of_signal(SIGTERM)},
+    {"OverflowThenSIGHUP", "1p1E39\r", 3, kOverflowReport, true, SIGHUP, ExitStatus::of_signal(SIGHUP)},
+    {"OverflowThenSIGQUIT", "1p1E39\r", 3, kOverflowReport, true, SIGQUIT, ExitStatus::of_signal(SIGQUIT)},
+    {"BreakThenSIGTERM", "\x1b\x03", 2, "*Break*", false, SIGTERM, ExitStatus::of_signal(SIGTERM)},
 };
 
 class ReportAfterTheKeyPrompt : public testing::TestWithParam<ReportAfterThePrompt> {};
 
 TEST_P(ReportAfterTheKeyPrompt, IsOnTheUsersScreenOnceTheProgramHasEnded) {
   const ReportAfterThePrompt& c = GetParam();
+  forbid_core_files();
   PtySession s(with_shell_screen());
   reach_menu(s);
   s.type(c.keys);
   ASSERT_TRUE(s.wait_until([](const TerminalView& v) { return row_with(v, kKeyPrompt) != 0; }))
       << s.view().dump();
-  answer_key_prompt(s);
-  EXPECT_EQ(s.wait_exit(), ExitStatus::of_code(c.status));
+  if (c.ending_signal != 0) {
+    s.signal(c.ending_signal);
+  } else {
+    answer_key_prompt(s);
+  }
+  EXPECT_EQ(s.wait_exit(), c.status);
   EXPECT_FALSE(s.view().alternate_screen());
   EXPECT_EQ(s.view().text(1, 1, static_cast<int>(kShellLine.size())), kShellLine) << s.view().dump();
   const std::string shown = s.view().text(c.row);
@@ -214,9 +226,10 @@ void PrintTo(const PipedCase& c, std::ostream* out) {
 
 const std::string kLocation = "[0-9A-F]{4}:[0-9A-F]{4}";
 
+// In a file or pipe, with the line ends Unix tools expect there.
 std::string error_report(const std::string& message, int line) {
-  return "\r\n" + message + " in line " + std::to_string(line) + " of module SINTO    at address " +
-         kLocation + "\r\n";
+  return "\n" + message + " in line " + std::to_string(line) + " of module SINTO    at address " + kLocation +
+         "\n";
 }
 
 const PipedCase kPipedCases[] = {
@@ -285,12 +298,12 @@ TEST_P(No87, IsWrittenFromItsFirstNonBlankBeforeTheFirstStatement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, No87,
-                         testing::Values(No87Case{"Word", "1", "1\r\n\r\nInput"},
+                         testing::Values(No87Case{"Word", "1", "1\n\nInput"},
                                          No87Case{"LeadingBlanksDropped", "   sin coprocesador  ",
-                                                  "sin coprocesador  \r\n\r\nInput"},
-                                         No87Case{"BlankWritesNothing", "   ", "\r\nInput"},
-                                         No87Case{"EmptyWritesNothing", "", "\r\nInput"},
-                                         No87Case{"UnsetWritesNothing", std::nullopt, "\r\nInput"}),
+                                                  "sin coprocesador  \n\nInput"},
+                                         No87Case{"BlankWritesNothing", "   ", "\nInput"},
+                                         No87Case{"EmptyWritesNothing", "", "\nInput"},
+                                         No87Case{"UnsetWritesNothing", std::nullopt, "\nInput"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -238,18 +238,24 @@ TEST(RendererSizes, ASmallTerminalShowsTheNoticeOnceAndTheScreenAgainWhenLargeEn
   Screen screen;
   screen.at(1, 1).code = 'T';
   Shadow shadow;
+  const std::string clear = "\x1b[0;37;40m\x1b[2J";
   const std::string notice = render_frame(screen, kHidden, 20, 60, false, {}, shadow);
-  EXPECT_EQ(notice, "\x1b[0;37;40m\x1b[2J" + cup(1, 1) + "Ventana demasiado pequena: se necesitan 80 x 24");
+  EXPECT_EQ(notice, clear + cup(1, 1) + "Ventana demasiado peque\u00F1a: se necesitan 80 x 24");
   screen.at(1, 2).code = 'U';
   EXPECT_EQ(render_frame(screen, kHidden, 20, 60, false, {}, shadow), "");
-  // Cut to a terminal narrower than the notice.
+  // Wrapped on a terminal narrower than the notice, each line from its first column.
   shadow.invalidate();
   EXPECT_EQ(render_frame(screen, kHidden, 10, 20, false, {}, shadow),
-            "\x1b[0;37;40m\x1b[2J" + cup(1, 1) + "Ventana demasiado pe");
+            clear + cup(1, 1) + "Ventana demasiado" + cup(2, 1) + "peque\u00F1a: se" + cup(3, 1) +
+                "necesitan 80 x 24");
+  // Without UTF-8 the ñ has its ASCII stand-in.
+  shadow.invalidate();
+  EXPECT_EQ(render_frame(screen, kHidden, 1, 30, false, RenderOptions{false, false}, shadow),
+            clear + cup(1, 1) + "Ventana pequena: 80 x 24");
   // Large enough again (the resize invalidates the shadow): everything is drawn.
   shadow.invalidate();
   const std::string frame = render_frame(screen, kHidden, 25, 80, false, {}, shadow);
-  EXPECT_EQ(frame.rfind("\x1b[0;37;40m\x1b[2J" + cup(1, 1) + "TU", 0), 0u);
+  EXPECT_EQ(frame.rfind(clear + cup(1, 1) + "TU", 0), 0u);
 }
 
 TEST_F(RendererTest, TheCursorShowsInTheShapeOfItsMode) {

@@ -187,6 +187,58 @@ TEST(TtyKeysSignals, SignalsBecomeRequestsEndingsOrHooks) {
   }
 }
 
+// Stops and continues read in one batch: only the last reaches the owner, whose state the run
+// must end in; the other signals of the batch all do, in order.
+TEST(TtyKeysSignals, OfTheStopsAndContinuesReadTogetherOnlyTheLastCounts) {
+  const WaitGuard guard;
+  struct Row {
+    const char* name;
+    std::string batch;
+    std::vector<int> owner_gets;
+  };
+  const auto bytes = [](std::initializer_list<int> signals) {
+    std::string b;
+    for (int sig : signals) b += static_cast<char>(sig);
+    return b;
+  };
+  const Row kRows[] = {
+      {"pairs, a continue last", bytes({SIGTSTP, SIGCONT, SIGTSTP, SIGCONT}), {SIGCONT}},
+      {"pairs, a stop last", bytes({SIGTSTP, SIGCONT, SIGTSTP}), {SIGTSTP}},
+      {"a resize among them", bytes({SIGTSTP, SIGWINCH, SIGCONT, SIGWINCH}), {SIGWINCH, SIGCONT, SIGWINCH}},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    Pipe input;
+    Pipe signals;
+    RecordingHooks hooks;
+    TtyKeys keys({input.fd[0], true, signals.fd[0], {}, {}});
+    keys.set_hooks(&hooks);
+    signals.write(row.batch);
+    EXPECT_TRUE(drain(keys).empty());
+    EXPECT_EQ(hooks.signals, row.owner_gets);
+  }
+}
+
+// A descriptor that stays readable while a SIGTSTP is held pending: each wake-up that finds it so
+// tells the owner, which acts on the stop; the descriptor itself is never read.
+TEST(TtyKeysSignals, AHeldStopIsTheOwnersToActOn) {
+  const WaitGuard guard;
+  Pipe input;
+  Pipe held;
+  RecordingHooks hooks;
+  TtyKeysOptions options{input.fd[0], true, -1, {}, {}};
+  options.stop_fd = held.fd[0];
+  TtyKeys keys(options);
+  keys.set_hooks(&hooks);
+  keys.pump(0);
+  EXPECT_TRUE(hooks.signals.empty()) << "nothing held yet";
+  held.write("x");
+  keys.wait();
+  EXPECT_EQ(hooks.signals, std::vector<int>{SIGTSTP});
+  char byte = 0;
+  EXPECT_EQ(::read(held.fd[0], &byte, 1), 1) << "the key source read the descriptor";
+}
+
 TEST(TtyKeysSignals, ASignalWakesAWaitWhilePipedKeysAreStillUndelivered) {
   const WaitGuard guard;
   Pipe input;

@@ -294,7 +294,7 @@ TEST(TooSmall, TheNoticeThenTheScreenAgain) {
   SMALL_RECT small{0, 0, 59, 19};
   ASSERT_NE(SetConsoleWindowInfo(active, TRUE, &small), 0);
   ASSERT_NE(SetConsoleScreenBufferSize(active, COORD{60, 20}), 0);
-  expect_showing(session, "Ventana demasiado pequena");
+  expect_showing(session, "Ventana demasiado pequeña: se necesitan 80 x 24");
   session.type(" ");
   Sleep(300);
   ASSERT_NE(SetConsoleScreenBufferSize(active, COORD{80, 25}), 0);

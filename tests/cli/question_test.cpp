@@ -1,29 +1,19 @@
 // Answers without the screen: the accepted ways of writing a question, every refusal with its
-// message and status, the number code's stops turned into messages, and many questions read
-// line by line.
-#include "flow/one_shot.h"
+// message and status, and the number code's stops turned into messages.
+#include "cli/question.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "cli/asking.h"
 #include "console/stop.h"
-#include "flow/shown_text.h"
 
 namespace {
 
 using calc::CalculationKind;
-
-// The words as `sintoverda <calculation> <words...>` would pass them: arguments 2, 3, ...
-flow::Reply ask(CalculationKind kind, const std::vector<std::string>& texts,
-                flow::AnswerForm form = flow::AnswerForm::kResultLine) {
-  std::vector<flow::Word> words;
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    words.push_back(flow::Word{texts[i], static_cast<int>(i) + 2});
-  return flow::answer_question(calc::calculation(kind), words, form, 0);
-}
+using cli_testing::ask;
 
 struct Accepted {
   const char* name;
@@ -57,12 +47,6 @@ TEST(OneShot, WaysOfWritingAQuestion) {
       {"micro sign",
        CalculationKind::kFrequency,
        {"1\xC2\xB5"
-        "F",
-        "1mH"},
-       "El circuito resuena en 5 KiloHerz"},
-      {"Greek mu",
-       CalculationKind::kFrequency,
-       {"1\xCE\xBC"
         "F",
         "1mH"},
        "El circuito resuena en 5 KiloHerz"},
@@ -107,18 +91,18 @@ TEST(OneShot, WaysOfWritingAQuestion) {
   };
   for (const Accepted& t : table) {
     SCOPED_TRACE(t.name);
-    const flow::Reply r = ask(t.kind, t.words);
+    const cli::Reply r = ask(t.kind, t.words);
     EXPECT_EQ(r.status, 0) << r.text;
     EXPECT_EQ(r.text, t.answer);
   }
 }
 
 TEST(OneShot, TerseAnswers) {
-  EXPECT_EQ(ask(CalculationKind::kFrequency, {"100pF", "10uH"}, flow::AnswerForm::kTerse).text, "5032.9 kHz");
-  EXPECT_EQ(ask(CalculationKind::kCapacitance, {"0.5kHz", "100mH"}, flow::AnswerForm::kTerse).text,
+  EXPECT_EQ(ask(CalculationKind::kFrequency, {"100pF", "10uH"}, cli::AnswerForm::kTerse).text, "5032.9 kHz");
+  EXPECT_EQ(ask(CalculationKind::kCapacitance, {"0.5kHz", "100mH"}, cli::AnswerForm::kTerse).text,
             "1.013214 uF");
-  EXPECT_EQ(ask(CalculationKind::kCapacitance, {"1MHz", "10uH"}, flow::AnswerForm::kTerse).text, "2533 pF");
-  EXPECT_EQ(ask(CalculationKind::kInductance, {"7MHz", "100pF"}, flow::AnswerForm::kTerse).text, "5.1 uH");
+  EXPECT_EQ(ask(CalculationKind::kCapacitance, {"1MHz", "10uH"}, cli::AnswerForm::kTerse).text, "2533 pF");
+  EXPECT_EQ(ask(CalculationKind::kInductance, {"7MHz", "100pF"}, cli::AnswerForm::kTerse).text, "5.1 uH");
 }
 
 struct Refused {
@@ -136,12 +120,31 @@ TEST(OneShot, RefusalsNameTheirArgument) {
        CalculationKind::kFrequency,
        {"100", "10uH"},
        3,
-       "sintoverda: argument 2, '100': a value needs its unit (pF, uF, uH, mH, kHz, MHz)"},
+       "sintoverda: argument 2, '100': a value needs its unit (pF, nF, uF, F, nH, uH, mH, H, Hz, kHz, MHz, "
+       "GHz)"},
       {"unknown unit",
        CalculationKind::kFrequency,
-       {"100nF", "10uH"},
+       {"100nX", "10uH"},
        3,
-       "sintoverda: argument 2, '100nF': unknown unit 'nF' (the units are pF, uF, uH, mH, kHz, MHz)"},
+       "sintoverda: argument 2, '100nX': unknown unit 'nX' (the units are pF, nF, uF, F, nH, uH, mH, H, Hz, "
+       "kHz, MHz, "
+       "GHz)"},
+      // A unit of a single letter after another letter: millifarads are no unit, and the "m" is
+      // not passed over as the number reader would pass over it.
+      {"millifarads",
+       CalculationKind::kFrequency,
+       {"1mF", "10uH"},
+       3,
+       "sintoverda: argument 2, '1mF': unknown unit 'mF' (the units are pF, nF, uF, F, nH, uH, mH, H, Hz, "
+       "kHz, MHz, "
+       "GHz)"},
+      {"millihenries are mH, kilohenries no unit",
+       CalculationKind::kFrequency,
+       {"100pF", "1kH"},
+       3,
+       "sintoverda: argument 3, '1kH': unknown unit 'kH' (the units are pF, nF, uF, F, nH, uH, mH, H, Hz, "
+       "kHz, MHz, "
+       "GHz)"},
       {"a unit alone",
        CalculationKind::kFrequency,
        {"pF", "10uH"},
@@ -151,7 +154,8 @@ TEST(OneShot, RefusalsNameTheirArgument) {
        CalculationKind::kFrequency,
        {"100pX", "pF", "10uH"},
        3,
-       "sintoverda: argument 2, '100pX': unknown unit 'pX' (the units are pF, uF, uH, mH, kHz, MHz)"},
+       "sintoverda: argument 2, '100pX': unknown unit 'pX' (the units are pF, nF, uF, F, nH, uH, mH, H, Hz, "
+       "kHz, MHz, GHz)"},
       {"a unit word after a whole quantity",
        CalculationKind::kFrequency,
        {"100pF", "pF", "10uH"},
@@ -293,7 +297,7 @@ TEST(OneShot, RefusalsNameTheirArgument) {
   };
   for (const Refused& t : table) {
     SCOPED_TRACE(t.name);
-    const flow::Reply r = ask(t.kind, t.words);
+    const cli::Reply r = ask(t.kind, t.words);
     EXPECT_EQ(r.status, t.status);
     EXPECT_EQ(r.text, t.message);
   }
@@ -322,8 +326,8 @@ TEST(OneShot, AStopInTheCalculationIsAMessage) {
     SCOPED_TRACE(t.message);
     calc::Calculation faulty = calc::calculation(CalculationKind::kFrequency);
     faulty.compute = t.compute;
-    const std::vector<flow::Word> words = {{"100pF", 2}, {"10uH", 3}};
-    const flow::Reply r = flow::answer_question(faulty, words, flow::AnswerForm::kResultLine, 0);
+    const std::vector<cli::Word> words = {{"100pF", 2}, {"10uH", 3}};
+    const cli::Reply r = cli::answer_in_one_line(cli::Question{&faulty}, words, 0);
     EXPECT_EQ(r.status, t.status);
     EXPECT_EQ(r.text, t.message);
     // Every later question is answered as usual.
@@ -332,16 +336,10 @@ TEST(OneShot, AStopInTheCalculationIsAMessage) {
 }
 
 TEST(OneShot, ArgumentsGoToTheirStreams) {
-  struct Sink : flow::AnswerSink {
-    void answer(std::string_view line) override { out += std::string(line) + "\n"; }
-    void refusal(std::string_view line) override { err += std::string(line) + "\n"; }
-    std::string out;
-    std::string err;
-  };
-  const auto run = [](std::vector<const char*> arguments, Sink& sink) {
-    arguments.insert(arguments.begin(), "sintoverda");
-    const flow::Request r = flow::read_command_line(static_cast<int>(arguments.size()), arguments.data());
-    return flow::answer_arguments(r, sink);
+  using Sink = cli_testing::StreamsSink;
+  const auto run = [](const std::vector<std::string>& arguments, Sink& sink) {
+    const cli::Request r = cli_testing::request_for(arguments);
+    return cli::answer_arguments(r.question, r.words, sink);
   };
   Sink ok;
   EXPECT_EQ(run({"-t", "frequency", "100pF", "10uH"}, ok), 0);
@@ -351,148 +349,13 @@ TEST(OneShot, ArgumentsGoToTheirStreams) {
   EXPECT_EQ(run({"frequency", "100pF", "10uX"}, refused), 3);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err,
-            "sintoverda: argument 3, '10uX': unknown unit 'uX' (the units are pF, uF, uH, mH, kHz, MHz)\n");
+            "sintoverda: argument 3, '10uX': unknown unit 'uX' (the units are pF, nF, uF, F, nH, uH, mH, H, "
+            "Hz, kHz, MHz, GHz)\n");
   Sink usage;
   EXPECT_EQ(run({"frequency", "100pF"}, usage), 2);
   EXPECT_EQ(usage.err,
             "sintoverda: frequency needs a capacitance and an inductance: an inductance is missing\n"
             "Try 'sintoverda --help' for more information.\n");
-}
-
-// Answers and refusals in the order they were made.
-struct RecordingSink : flow::AnswerSink {
-  void answer(std::string_view line) override { events.push_back("out " + std::string(line)); }
-  void refusal(std::string_view line) override { events.push_back("err " + std::string(line)); }
-  std::vector<std::string> events;
-};
-
-flow::Request lines_request(CalculationKind kind, flow::AnswerForm form = flow::AnswerForm::kResultLine) {
-  flow::Request r;
-  r.kind = flow::Request::Kind::kQuestionLines;
-  r.calculation = &calc::calculation(kind);
-  r.form = form;
-  return r;
-}
-
-TEST(QuestionLines, OneAnswerPerLineRefusalsWithTheirLineNumber) {
-  RecordingSink sink;
-  flow::QuestionLines lines(lines_request(CalculationKind::kFrequency, flow::AnswerForm::kTerse), sink);
-  lines.feed(
-      "100pF 10uH\n"
-      "470 pF\t2.2 uH\n"  // the unit as a word of its own, a tab between the quantities
-      "\n"                // blank lines are skipped, but counted
-      "   \t \n"
-      "100pF 10uX\n"   // line 5
-      "1,5pF 1uH\r\n"  // line 6, a CR before the line end
-      "1E39pF 1uH\n"   // line 7
-      "10uH 100pF\r\n"
-      "100pF\n"    // line 9
-      "1uF 1mH");  // no line end: answered at the end
-  lines.finish();
-  const std::vector<std::string> expected = {
-      "out 5032.9 kHz",
-      "out 4949.4 kHz",
-      "err sintoverda: line 5, '10uX': unknown unit 'uX' (the units are pF, uF, uH, mH, kHz, MHz)",
-      "err sintoverda: line 6, '1,5pF': '1,5' is not one number: the decimal point is a full stop, not a "
-      "comma",
-      "err sintoverda: line 7, '1E39pF': Overflow",
-      "out 5032.9 kHz",
-      "err sintoverda: line 9: frequency needs a capacitance and an inductance: an inductance is missing",
-      "out 5 kHz",
-  };
-  EXPECT_EQ(sink.events, expected);
-  EXPECT_EQ(lines.status(), 3);  // the first refused line's
-}
-
-TEST(QuestionLines, StatusIsTheFirstRefusedLines) {
-  struct Case {
-    const char* input;
-    int status;
-  } table[] = {
-      {"1MHz 10uH\n", 0},
-      {"", 0},
-      {"\n\n", 0},
-      {"1kHz 1mH\n1MHz 10uH\n", 4},
-      {"1MHz 10uH\n2.5%kHz 1mH\n1kHz 1mH\n", 13},
-      {"1MHz\n1kHz 1mH\n", 2},
-  };
-  for (const Case& t : table) {
-    SCOPED_TRACE(t.input);
-    RecordingSink sink;
-    flow::QuestionLines lines(lines_request(CalculationKind::kCapacitance), sink);
-    lines.feed(t.input);
-    lines.finish();
-    EXPECT_EQ(lines.status(), t.status);
-  }
-}
-
-// A line too long for any question is refused without being kept; the lines around it are
-// answered.
-TEST(QuestionLines, AnOverlongLineIsRefusedAndTheRunGoesOn) {
-  RecordingSink sink;
-  flow::QuestionLines lines(lines_request(CalculationKind::kFrequency, flow::AnswerForm::kTerse), sink);
-  lines.feed("100pF 10uH\n");
-  const std::string long_line(flow::kMaxQuestionLine + 1, '1');
-  for (int i = 0; i < 3; ++i) lines.feed(long_line);
-  lines.feed("pF 10uH\n100pF 10uH\n" + std::string(flow::kMaxQuestionLine, ' ') + "\n");
-  lines.feed(long_line);
-  lines.finish();
-  const std::vector<std::string> expected = {
-      "out 5032.9 kHz",
-      "err sintoverda: line 2: longer than 4096 bytes",
-      "out 5032.9 kHz",
-      "err sintoverda: line 5: longer than 4096 bytes",
-  };
-  EXPECT_EQ(sink.events, expected);
-}
-
-// However standard input happens to be cut into reads, the answers are the same: every input
-// fed whole and at every split into two reads, and byte by byte.
-TEST(QuestionLines, AnswersDoNotDependOnHowTheInputIsCut) {
-  const std::string input = "100pF 10uH\r\n\n1,5pF 1uH\n  470 pF  2.2 uH \n1uF 1mH";
-  const auto run = [](const std::vector<std::string_view>& pieces) {
-    RecordingSink sink;
-    flow::QuestionLines lines(lines_request(CalculationKind::kFrequency), sink);
-    for (std::string_view piece : pieces) lines.feed(piece);
-    lines.finish();
-    return sink.events;
-  };
-  const std::vector<std::string> whole = run({input});
-  ASSERT_EQ(whole.size(), 4u);
-  for (std::size_t cut = 0; cut <= input.size(); ++cut) {
-    SCOPED_TRACE(cut);
-    const std::string_view all(input);
-    EXPECT_EQ(run({all.substr(0, cut), all.substr(cut)}), whole);
-  }
-  std::vector<std::string_view> bytes;
-  for (std::size_t i = 0; i < input.size(); ++i) bytes.push_back(std::string_view(input).substr(i, 1));
-  EXPECT_EQ(run(bytes), whole);
-}
-
-// True when text is valid UTF-8 holding no control character: no C0, DEL or C1 code point, no
-// overlong form, surrogate or code point above U+10FFFF.
-bool printable_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80    ? 1
-                 : lead >= 0xF8 ? 0
-                 : lead >= 0xF0 ? 4
-                 : lead >= 0xE0 ? 3
-                 : lead >= 0xC0 ? 2
-                                : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    std::uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      if ((b & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return false;
-    i += length;
-  }
-  return true;
 }
 
 // No byte of a question reaches a message raw where it could act on a terminal: every pair of
@@ -502,8 +365,8 @@ TEST(OneShot, NoControlCharacterEverReachesAMessage) {
     for (int b = 0; b < 256; ++b) {
       const std::string pair{static_cast<char>(a), static_cast<char>(b)};
       for (const std::string& word : {"1" + pair + "pF", "1" + pair}) {
-        const flow::Reply r = ask(CalculationKind::kFrequency, {word, "10uH"});
-        ASSERT_TRUE(printable_utf8(r.text)) << a << " " << b << " " << r.text;
+        const cli::Reply r = ask(CalculationKind::kFrequency, {word, "10uH"});
+        ASSERT_TRUE(cli_testing::printable_utf8(r.text)) << a << " " << b << " " << r.text;
       }
     }
   }

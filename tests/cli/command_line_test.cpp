@@ -1,6 +1,6 @@
 // The command line: which argument lists run the screen, are answered with the help or the
 // version, ask a question (or one per input line) or are usage errors; the texts' form.
-#include "flow/command_line.h"
+#include "cli/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,17 @@
 #include <regex>
 #include <vector>
 
+#include "cli/help.h"
+
 namespace {
 
-using Kind = flow::Request::Kind;
+using Kind = cli::Request::Kind;
 
-flow::Request request_for(const std::vector<const char*>& arguments) {
+cli::Request request_for(const std::vector<const char*>& arguments) {
   std::vector<const char*> argv{"sintoverda"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   argv.push_back(nullptr);
-  return flow::read_command_line(static_cast<int>(argv.size()) - 1, argv.data());
+  return cli::read_command_line(static_cast<int>(argv.size()) - 1, argv.data());
 }
 
 struct Case {
@@ -38,7 +40,10 @@ TEST(CommandLine, WhatEachArgumentListAsksFor) {
       {"after -- help is a word", {"--", "--help"}, Kind::kUsageError},
       {"no abbreviations", {"--hel"}, Kind::kUsageError},
       {"case matters", {"--HELP"}, Kind::kUsageError},
+      {"-h is help", {"-h"}, Kind::kText},
+      {"-h among a question", {"capacitance", "1MHz", "-h", "10uH"}, Kind::kText},
       {"single dash help is unknown", {"-help"}, Kind::kUsageError},
+      {"-h is no abbreviation either", {"-hx"}, Kind::kUsageError},
       {"no attached value", {"--help=1"}, Kind::kUsageError},
       {"unknown word", {"x"}, Kind::kUsageError},
       {"empty argument", {""}, Kind::kUsageError},
@@ -82,33 +87,69 @@ TEST(CommandLine, WhatEachArgumentListAsksFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const flow::Request r = request_for(c.arguments);
+    const cli::Request r = request_for(c.arguments);
     EXPECT_EQ(r.kind, c.kind);
     if (c.kind == Kind::kText) {
-      const bool help =
-          std::find(c.arguments.begin(), c.arguments.end(), std::string_view("--help")) != c.arguments.end();
-      EXPECT_EQ(r.text, help ? flow::help_text() : flow::version_text());
+      const bool help = std::find(c.arguments.begin(), c.arguments.end(), std::string_view("--version")) ==
+                        c.arguments.end();
+      EXPECT_EQ(r.text, help ? cli::help_text() : cli::version_text());
     }
     if (c.kind == Kind::kUsageError) {
       EXPECT_EQ(r.text.rfind("sintoverda: ", 0), 0u) << r.text;
       EXPECT_NE(r.text.find("Try 'sintoverda --help'"), std::string::npos) << r.text;
     }
     if (c.calculation == nullptr) continue;
-    ASSERT_NE(r.calculation, nullptr);
-    EXPECT_EQ(flow::calculation_name(*r.calculation), c.calculation);
-    EXPECT_EQ(r.form == flow::AnswerForm::kTerse, c.terse);
+    ASSERT_NE(r.question.calculation, nullptr);
+    EXPECT_EQ(cli::calculation_name(*r.question.calculation), c.calculation);
+    EXPECT_EQ(r.question.form == cli::AnswerForm::kTerse, c.terse);
     ASSERT_EQ(r.words.size(), c.words.size());
     for (std::size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(r.words[i].text, c.words[i]);
   }
 }
 
+// --series takes the next argument, or the text after "=", as the series' name; it asks for the
+// standard values next to a capacitance or an inductance, so frequency refuses it.
+TEST(CommandLine, SeriesOption) {
+  struct SeriesCase {
+    std::vector<const char*> arguments;
+    const char* series;  // its name, or nullptr for a usage error
+    const char* error = "";
+  } cases[] = {
+      {{"--series", "E12", "capacitance", "1MHz", "10uH"}, "E12"},
+      {{"capacitance", "1MHz", "10uH", "--series=e24"}, "E24"},
+      {{"-t", "inductance", "--series", "E96", "-"}, "E96"},
+      {{"--series", "E6", "--series", "E48", "inductance", "1MHz", "10pF"}, "E48"},
+      {{"capacitance", "1MHz", "10uH", "--series"},
+       nullptr,
+       "--series needs the name of a series: E6, E12, E24, E48 or E96"},
+      {{"--series", "E5", "capacitance", "1MHz", "10uH"},
+       nullptr,
+       "unknown series 'E5' (E6, E12, E24, E48 or E96)"},
+      {{"--series=", "capacitance", "1MHz", "10uH"}, nullptr, "unknown series '' (E6, E12, E24, E48 or E96)"},
+      {{"--series", "E12", "frequency", "100pF", "10uH"}, nullptr, "frequency answers with a frequency"},
+      {{"--", "--series", "E12"}, nullptr, "unknown calculation '--series'"},
+  };
+  for (const SeriesCase& c : cases) {
+    const cli::Request r = request_for(c.arguments);
+    SCOPED_TRACE(r.text);
+    if (c.series == nullptr) {
+      EXPECT_EQ(r.kind, Kind::kUsageError);
+      EXPECT_NE(r.text.find(c.error), std::string::npos);
+      continue;
+    }
+    ASSERT_NE(r.question.series, nullptr);
+    EXPECT_EQ(r.question.series->name, c.series);
+    EXPECT_EQ(r.words.size(), r.kind == Kind::kQuestion ? 2u : 0u);
+  }
+}
+
 TEST(CommandLine, FirstOfHelpAndVersionDecides) {
-  EXPECT_EQ(request_for({"--help", "--version"}).text, flow::help_text());
-  EXPECT_EQ(request_for({"--version", "--help"}).text, flow::version_text());
+  EXPECT_EQ(request_for({"--help", "--version"}).text, cli::help_text());
+  EXPECT_EQ(request_for({"--version", "--help"}).text, cli::version_text());
 }
 
 TEST(CommandLine, WordsKeepTheirArgumentIndex) {
-  const flow::Request r = request_for({"-t", "frequency", "--", "100pF", "10uH"});
+  const cli::Request r = request_for({"-t", "frequency", "--", "100pF", "10uH"});
   ASSERT_EQ(r.words.size(), 2u);
   EXPECT_EQ(r.words[0].argument, 4);
   EXPECT_EQ(r.words[1].argument, 5);
@@ -125,18 +166,18 @@ TEST(CommandLine, UsageErrorsNameTheArgumentEscaped) {
 TEST(CommandLine, EmptyArgumentVector) {
   // A program started with no argv[0] at all (argc 0) still runs the screen.
   const char* argv[] = {nullptr};
-  EXPECT_EQ(flow::read_command_line(0, argv).kind, Kind::kScreen);
+  EXPECT_EQ(cli::read_command_line(0, argv).kind, Kind::kScreen);
 }
 
 // A release X.Y.Z, or a build between releases: X.Y.Z~git..., X.Y.Z+N.g..., X.Y.Z~unknown.
 TEST(CommandLine, VersionIsNameAndThreePartNumber) {
-  EXPECT_TRUE(std::regex_match(flow::version_text(),
+  EXPECT_TRUE(std::regex_match(cli::version_text(),
                                std::regex("sintoverda [0-9]+\\.[0-9]+\\.[0-9]+([~+][0-9A-Za-z.+~]+)?\n")))
-      << flow::version_text();
+      << cli::version_text();
 }
 
 TEST(CommandLine, HelpFitsAnEightyColumnTerminal) {
-  const std::string help = flow::help_text();
+  const std::string help = cli::help_text();
   EXPECT_EQ(help.rfind("Usage: sintoverda", 0), 0u);
   EXPECT_EQ(help.back(), '\n');
   std::size_t start = 0;
@@ -144,12 +185,14 @@ TEST(CommandLine, HelpFitsAnEightyColumnTerminal) {
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
     start = end + 1;
   }
-  for (const char* shown :
-       {"--help", "--version", "--terse", "-t,", "sintoverda [-t] frequency CAPACITANCE INDUCTANCE",
-        "sintoverda [-t] capacitance FREQUENCY INDUCTANCE",
-        "sintoverda [-t] inductance FREQUENCY CAPACITANCE", "CALCULATION -",
-        "pF (0.01 to 9000000) or uF (0.001 to 9)", "uH (0.1 to 9000000) or mH (0.001 to 9000)",
-        "kHz (0.018 to 5000000) or MHz (0.000018 to 5000)"})
+  for (const char* shown : {"-h, --help", "--version", "--terse", "-t,", "--series E",
+                            "E6, E12, E24, E48 or E96", "sintoverda [-t] frequency CAPACITANCE INDUCTANCE",
+                            "sintoverda [-t] [--series E] capacitance FREQUENCY INDUCTANCE",
+                            "sintoverda [-t] [--series E] inductance FREQUENCY CAPACITANCE", "CALCULATION -",
+                            "pF (0.01 to 9000000), uF (0.001 to 9); also nF, F",
+                            "uH (0.1 to 9000000), mH (0.001 to 9000); also nH, H",
+                            "kHz (0.018 to 5000000), MHz (0.000018 to 5000); also Hz, GHz", "FROM..TO/STEP",
+                            "FROM..TO:N", "100000 rows"})
     EXPECT_NE(help.find(shown), std::string::npos) << shown;
   for (unsigned char ch : help) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << int(ch);
 }

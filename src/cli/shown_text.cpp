@@ -1,10 +1,10 @@
-#include "flow/shown_text.h"
+#include "cli/shown_text.h"
 
 #include <cstdint>
 
 #include "console/utf8.h"
 
-namespace flow {
+namespace cli {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string shown_text(std::string_view text) {
   return out + "'";
 }
 
-}  // namespace flow
+}  // namespace cli

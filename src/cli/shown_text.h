@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace flow {
+namespace cli {
 
 // The text in single quotes. Valid UTF-8 is kept as it is; every control character (C0, DEL and
 // the C1 range U+0080-U+009F), every byte that is not part of valid UTF-8, the backslash and the
 // single quote are written as escapes: \xNN (two upper-case hexadecimal digits), \\ and \'.
 std::string shown_text(std::string_view text);
 
-}  // namespace flow
+}  // namespace cli

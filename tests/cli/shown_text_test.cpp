@@ -1,6 +1,6 @@
 // Echoed text: valid UTF-8 kept, every control character and every byte outside valid UTF-8
 // escaped, so nothing typed reaches a terminal as a control sequence.
-#include "flow/shown_text.h"
+#include "cli/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(ShownText, EscapesWhatATerminalWouldActOn) {
   };
   for (const Case& t : table) {
     SCOPED_TRACE(t.name);
-    EXPECT_EQ(flow::shown_text(t.text), t.shown);
+    EXPECT_EQ(cli::shown_text(t.text), t.shown);
   }
 }
 
