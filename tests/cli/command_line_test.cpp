@@ -169,8 +169,10 @@ TEST(CommandLine, EmptyArgumentVector) {
   EXPECT_EQ(cli::read_command_line(0, argv).kind, Kind::kScreen);
 }
 
+// A release X.Y.Z, or a build between releases: X.Y.Z~git..., X.Y.Z+N.g..., X.Y.Z~unknown.
 TEST(CommandLine, VersionIsNameAndThreePartNumber) {
-  EXPECT_TRUE(std::regex_match(cli::version_text(), std::regex("sintoverda [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+  EXPECT_TRUE(std::regex_match(cli::version_text(),
+                               std::regex("sintoverda [0-9]+\\.[0-9]+\\.[0-9]+([~+][0-9A-Za-z.+~]+)?\n")))
       << cli::version_text();
 }
 
