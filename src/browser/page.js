@@ -41,7 +41,9 @@
   // drawn as one span per run of cells of equal attribute, so the page lays out few elements.
   var cells = new Uint32Array(ROWS * COLUMNS);
   var rows = [];
-  var cell = { width: 10, height: 19 };  // CSS pixels, as fit() last set them
+  // The cell in device pixels, which the screen is laid out in, and device pixels per CSS pixel,
+  // as fit() last set them.
+  var cell = { width: 10, height: 19, ratio: 1, border: 8, left: 0, top: 0 };
   var glyph = { width: 0.6, height: 1.2 };  // the font's cell as fractions of its size (page.html)
   var wakeProgram = null;  // set while the program waits for a key
   var audio = null;
@@ -151,9 +153,9 @@
     return { left: 0, top: 0, width: root.clientWidth, height: root.clientHeight };
   }
 
-  // The cell for a screen in width x height CSS pixels: whole device pixels wide and high, so that
-  // the cells' backgrounds and the box lines meet without seams, and the height rounded down, so
-  // that the box lines and blocks reach a little past the row, which clips them.
+  // The cell for a screen in width x height CSS pixels, in whole device pixels: as many as fit,
+  // the height rounded down, so that the box lines and blocks reach a little past the row, which
+  // clips them. The border around the screen, in device pixels too; the frame in CSS pixels.
   function cellSize(width, height, ratio) {
     var aspect = glyph.height / glyph.width;
     var border = Math.max(1, Math.round(Math.max(2, Math.min(24, Math.floor(Math.min(width, height) / 60))) * ratio));
@@ -162,8 +164,7 @@
     var widthPixels = Math.max(1, Math.floor(Math.min(across, down) + 1e-6));
     var heightPixels = Math.max(1, Math.floor(widthPixels * aspect));
     return {
-      width: widthPixels / ratio, height: heightPixels / ratio, border: border / ratio,
-      fontSize: widthPixels / ratio / glyph.width,
+      width: widthPixels, height: heightPixels, border: border, ratio: ratio,
       frameWidth: (COLUMNS * widthPixels + 2 * border) / ratio,
       frameHeight: (ROWS * heightPixels + 2 * border) / ratio,
     };
@@ -182,9 +183,12 @@
   function fit() {
     var box = visibleBox();
     var ratio = window.devicePixelRatio || 1;
-    var snap = function (css) { return Math.round(css * ratio) / ratio; };
-    page.style.left = snap(box.left) + 'px';
-    page.style.top = snap(box.top) + 'px';
+    // Corners at a whole number of CSS pixels that is also one of device pixels, so that the
+    // browser places them exactly (its layout counts in 64ths of a CSS pixel).
+    var grid = pixelGrid(ratio);
+    var align = function (css) { return Math.max(0, Math.round(css / grid) * grid); };
+    page.style.left = align(box.left) + 'px';
+    page.style.top = align(box.top) + 'px';
     page.style.width = box.width + 'px';
     page.style.height = box.height + 'px';
     keybar.dataset.page = keybar.dataset.page || 'editing';
@@ -210,47 +214,74 @@
       reserved = Math.max(reserved, bars);
       width = Math.min(box.width, size.frameWidth);
     }
-    var x = snap(Math.max(0, (box.width - size.frameWidth) / 2));
-    var y = snap(Math.max(top, top + (box.height - top - size.frameHeight - reserved) / 2));
-    frame.style.left = x + 'px';
-    frame.style.top = y + 'px';
-    frame.style.setProperty('--border-width', size.border + 'px');
-    panels.style.left = x + 'px';
-    panels.style.top = (y + size.frameHeight) + 'px';
+    // The screen's corner so placed; the border and bars around it.
+    var border = size.border / ratio;
+    var x = align((box.width - size.frameWidth) / 2 + border);
+    var y = align(Math.max(top, top + (box.height - top - size.frameHeight - reserved) / 2) + border);
+    screen.style.left = x + 'px';
+    screen.style.top = y + 'px';
+    frame.style.left = (x - border) + 'px';
+    frame.style.top = (y - border) + 'px';
+    frame.style.width = size.frameWidth + 'px';
+    frame.style.height = size.frameHeight + 'px';
+    panels.style.left = (x - border) + 'px';
+    panels.style.top = (y - border + size.frameHeight) + 'px';
     panels.style.width = size.frameWidth + 'px';
-    keybar.style.top = (y + size.frameHeight + panels.offsetHeight) + 'px';
-    cell.width = size.width;
-    cell.height = size.height;
+    keybar.style.top = (y - border + size.frameHeight + panels.offsetHeight) + 'px';
+    cell = size;
+    cell.left = x;
+    cell.top = y;
+    screen.style.setProperty('--unscale', String(1 / ratio));
     screen.style.setProperty('--cell-width', size.width + 'px');
     screen.style.setProperty('--cell-height', size.height + 'px');
-    screen.style.setProperty('--font-size', size.fontSize + 'px');
+    screen.style.setProperty('--font-size', size.width / glyph.width + 'px');
     spaceGlyphs();
     placeCursor();
   }
 
   // Browsers round the font size (Chromium to 1/64 px), so 80 glyphs come out a little narrower
   // or wider than 80 cells, and the columns drift from the cursor and from whole pixels. The
-  // difference, measured on a row, is made up with letter spacing.
+  // difference, measured on a row (in CSS pixels, scaled down), is made up with letter spacing.
   function spaceGlyphs() {
     screen.style.letterSpacing = '0px';
     var range = document.createRange();
     range.selectNodeContents(rows[0]);
-    var drift = (COLUMNS * cell.width - range.getBoundingClientRect().width) / COLUMNS;
+    var drift = (COLUMNS * cell.width - range.getBoundingClientRect().width * cell.ratio) / COLUMNS;
     screen.style.letterSpacing = drift + 'px';
   }
 
-  // The cursor at its cell, and the text field an on-screen keyboard types into with it, so that
-  // the browser keeps the row being edited in view.
+  // The smallest whole number of CSS pixels that is a whole number of device pixels too (1 at
+  // ratios 1, 2 and 3; 2 at 1.5; 8 at 2.625), up to 64.
+  function pixelGrid(ratio) {
+    for (var n = 1; n <= 64; n++) {
+      if (Math.abs(n * ratio - Math.round(n * ratio)) < 1e-6) return n;
+    }
+    return 1;
+  }
+
+  // A window moved to a screen of another pixel density gets no resize event: its new pixel
+  // ratio is watched for, and the screen fitted again in the new whole pixels.
+  function watchPixelRatio() {
+    matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)').addEventListener('change', function () {
+      fit();
+      watchPixelRatio();
+    }, { once: true });
+  }
+
+  // The cursor at its cell (in the screen's device pixels), and the text field an on-screen
+  // keyboard types into with it (in the frame's CSS pixels), so that the browser keeps the row
+  // being edited in view.
   function placeCursor() {
     if (!cursor.classList.contains('shown')) return;
     // The underline covers the cell's bottom eighth (two scan lines of sixteen), the block its lower half.
-    var height = cursor.dataset.shape === 'half' ? cell.height / 2 : Math.max(1, Math.round(cell.height / 8));
+    var height = cursor.dataset.shape === 'half' ? Math.round(cell.height / 2) : Math.max(1, Math.round(cell.height / 8));
     var x = (+cursor.dataset.column - 1) * cell.width;
     var y = (+cursor.dataset.row) * cell.height;
     cursor.style.height = height + 'px';
     cursor.style.transform = 'translate(' + x + 'px,' + (y - height) + 'px)';
-    typing.style.transform = 'translate(' + x + 'px,' + (y - cell.height) + 'px)';
-    typing.style.height = cell.height + 'px';
+    typing.style.left = cell.left + x / cell.ratio + 'px';
+    typing.style.top = cell.top + (y - cell.height) / cell.ratio + 'px';
+    typing.style.height = cell.height / cell.ratio + 'px';
   }
 
   // ---- The program's frames, bell and waits ----
@@ -717,6 +748,7 @@
     addEventListener('paste', onPaste);
     addEventListener('blur', onBlur);
     addEventListener('resize', fit);
+    watchPixelRatio();
     if (window.visualViewport) {
       visualViewport.addEventListener('resize', fit);
       visualViewport.addEventListener('scroll', function () {
@@ -729,6 +761,7 @@
       typing.addEventListener(type, onComposition);
     });
     frame.addEventListener('click', onScreenClick);
+    screen.addEventListener('click', onScreenClick);
     keybar.addEventListener('pointerdown', keepFocus);
     keybar.addEventListener('mousedown', keepFocus);
     keybar.addEventListener('click', onKeyBar);

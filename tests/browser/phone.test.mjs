@@ -200,15 +200,14 @@ function measure() {
   const keys = [...document.querySelectorAll('#keybar button')].filter((b) => b.getClientRects().length)
     .map((b) => b.getBoundingClientRect().toJSON());
   const cursor = document.getElementById('cursor').getBoundingClientRect().toJSON();
-  const style = document.getElementById('screen').style;
-  const cell = { width: parseFloat(style.getPropertyValue('--cell-width')), height: parseFloat(style.getPropertyValue('--cell-height')) };
-  return { box, rows, keys, cursor, cell };
+  const screen = document.getElementById('screen').getBoundingClientRect();
+  return { box, rows, keys, cursor, cell: { width: screen.width / 80, height: screen.height / 25 } };
 }
 
-// The cell's size in CSS pixels, as the page set it on the screen.
+// The cell's size in CSS pixels: an 80th of the screen's width, a 25th of its height.
 function cellOf() {
-  const style = document.getElementById('screen').style;
-  return { width: parseFloat(style.getPropertyValue('--cell-width')), height: parseFloat(style.getPropertyValue('--cell-height')) };
+  const screen = document.getElementById('screen').getBoundingClientRect();
+  return { width: screen.width / 80, height: screen.height / 25 };
 }
 
 function assertInside(m, what) {
@@ -271,7 +270,9 @@ describe('all 80 columns and 25 rows in view', () => {
 
 // Looks for seams in the title screen's double box (rows 9-14, columns 20-58): along each stroke
 // of its left line through rows 10-13 and into the corners above and below, and of its top line
-// through columns 21-57, every device pixel must be lit. Runs in the page, on a screenshot of its screen, in a canvas of its own.
+// through columns 21-57, every device pixel must be lit; and between its blank rows 1-8, where a
+// seam would let the window's blue border through, no pixel may be blue. Runs in the page, on a
+// screenshot of its screen, in a canvas of its own.
 function findSeams(png, cellWidth, cellHeight) {
   return new Promise((resolve) => {
     const image = new Image();
@@ -309,6 +310,11 @@ function findSeams(png, cellWidth, cellHeight) {
           if (lit(x, y0 + s) < peak / 2) { seams.push(`horizontal line, pixel column ${x}`); break; }
         }
       }
+      // The blank rows 1-8, down column 5.
+      const x5 = Math.floor(4.5 * cellWidth);
+      for (let y = 0; y < 8 * cellHeight; y++) {
+        if (data[4 * (y * width + x5) + 2] > 40) { seams.push(`blank rows, pixel row ${y}`); break; }
+      }
       resolve(seams);
     };
     image.src = `data:image/png;base64,${png}`;
@@ -316,10 +322,12 @@ function findSeams(png, cellWidth, cellHeight) {
 }
 
 test('no seams between rows or in the box lines at any size', async () => {
+  // The last two: the same window moved to screens of other pixel densities.
   const sizes = [[320, 568, 2], [360, 640, 3], [375, 667, 2], [390, 844, 3], [412, 915, 2.625], [300, 500, 1],
                  [640, 360, 3], [768, 1024, 2], [1024, 720, 1], [1280, 800, 1.25], [1366, 768, 1], [1500, 900, 1.5],
-                 [1920, 1080, 1], [800, 600, 1]];
+                 [1920, 1080, 1], [800, 600, 1], [800, 600, 2], [800, 600, 1.75]];
   const page = await open(browser);
+  await page.evaluate(() => { document.body.style.background = '#0000aa'; });
   const found = [];
   for (const [width, height, deviceScaleFactor] of sizes) {
     await page.setViewport({ width, height, deviceScaleFactor });
