@@ -1,13 +1,16 @@
 // What the web page costs, measured in the system's headless Chromium over the DevTools protocol:
 // the processor time of the page's main thread while the program waits (at each waiting state,
-// and in a hidden tab), the time from a key to the painted frame that shows it, the size of the
-// page compressed with gzip, and the time from navigation to the first complete frame.
+// in a hidden tab, and on an emulated phone with the key bar shown), the time from a key to the
+// painted frame that shows it (on a desktop, also with the printer panel holding 2000
+// calculations, and on an emulated phone from a tap on the key bar or a character from its
+// on-screen keyboard), the size of the page compressed with gzip, and the time from navigation to
+// the first complete frame.
 // Prints each figure with its goal and exits 1 when a goal is missed.
 //
 //   node bench/web_bench.mjs        (after scripts/test-web, or with SINTOVERDA_PAGE set)
 import { readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
-import { launch, open, pagePath, pageUrl, press, settled, type } from '../tests/browser/harness.mjs';
+import { insertText, launch, open, pagePath, pageUrl, paste, press, settled, tapKey, type } from '../tests/browser/harness.mjs';
 
 const IDLE_SECONDS = 5;
 const IDLE_GOAL = 1.0;        // % of one core
@@ -82,19 +85,23 @@ async function idleStates(browser) {
   await page.close();
 }
 
-// Records, in the page, the time from each key's event to the end of the frame painted after the
-// page has handled it: the page's handler runs the program at once; a frame callback, then a
-// message after it, marks the frame as painted.
+// Records, in the page, the time from each key's event (a key going down, a tap on the key bar
+// ending, an on-screen keyboard's text) to the end of the frame painted after the page has
+// handled it: the page's handler runs the program at once; a frame callback, then a message
+// after it, marks the frame as painted.
 function recordKeyFrames() {
   window.keyFrames = [];
-  addEventListener('keydown', (event) => {
+  const record = (event) => {
     const at = event.timeStamp;
     requestAnimationFrame(() => {
       const channel = new MessageChannel();
       channel.port1.onmessage = () => window.keyFrames.push(performance.now() - at);
       channel.port2.postMessage(0);
     });
-  }, true);
+  };
+  addEventListener('keydown', record, true);
+  addEventListener('pointerup', record, true);
+  addEventListener('beforeinput', record, true);
 }
 
 // A key comes at any moment of a display frame, as a typist's do: each waits a random part of a
@@ -111,25 +118,42 @@ async function keyTimes(page, keys, send = press) {
   return page.evaluate(() => window.keyFrames);
 }
 
-async function keyToFrame(browser) {
-  // Characters, and every tenth key a Backspace in the middle of the line, with Esc now and then
-  // so that the line stays on one row.
+// Characters, and every tenth key a Backspace in the middle of the line, with Esc now and then
+// so that the line stays on one row.
+function lineEntryKeys() {
   const keys = [];
   for (let i = 0; i < KEYS; i++) {
     if (i % 10 === 9) keys.push('Home', 'ArrowRight', 'Backspace', 'End');
     else keys.push(String((i % 9) + 1));
     if (i % 50 === 49) keys.push('Escape');
   }
+  return keys;
+}
+
+function reportKeyTimes(name, times) {
+  const m = percentile(times, 0.5);
+  report(name, `median ${m.toFixed(2)} ms, 99th percentile ${percentile(times, 0.99).toFixed(2)} ms (${times.length} keys)`,
+         `median ≤ ${KEY_GOAL} ms`, m <= KEY_GOAL);
+}
+
+async function keyToFrame(browser) {
+  const keys = lineEntryKeys();
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(recordKeyFrames);
   await page.setViewport({ width: 1024, height: 720 });
   await page.goto(pageUrl);
   await settled(page);
   await type(page, ' 1P');
-  const times = await keyTimes(page, keys);
-  const m = percentile(times, 0.5);
-  report('Key to painted frame, line entry', `median ${m.toFixed(2)} ms, 99th percentile ${percentile(times, 0.99).toFixed(2)} ms (${times.length} keys)`,
-         `median ≤ ${KEY_GOAL} ms`, m <= KEY_GOAL);
+  reportKeyTimes('Key to painted frame, line entry', await keyTimes(page, keys));
+
+  // The printer panel holding the echo of 2000 calculations, typed ahead 300 at a time.
+  await press(page, 'Escape');
+  await press(page, 'Enter');
+  await type(page, 'c');
+  await press(page, 'Control+Alt+KeyP');
+  for (let done = 0; done < 2000; done += 300) await paste(page, '1P100\rU10\rc'.repeat(Math.min(300, 2000 - done)));
+  await type(page, '1P');
+  reportKeyTimes('  the same, the printer panel holding 2000 calculations', await keyTimes(page, keys.slice(0, 100)));
   await page.close();
 
   // The floor: a page whose key handler only writes the key into one element, beside a cursor
@@ -175,11 +199,31 @@ function size() {
          `≤ ${SIZE_GOAL / 1024} KiB`, compressed <= SIZE_GOAL);
 }
 
+// On an emulated phone: a tap on a key of the key bar, or a character typed on the on-screen
+// keyboard, to the painted frame; and the processor while it waits with the key bar shown.
+async function onPhone(browser) {
+  const page = await open(browser, { device: 'Pixel 5' });
+  await page.evaluate(recordKeyFrames);
+  await page.tap('#screen');
+  await insertText(page, [' ', '1', 'P']);
+  const steps = [];
+  for (let i = 0; i < KEYS / 2; i++) {
+    steps.push(i % 5 === 4 ? { tap: 'Backspace' } : i % 5 === 3 ? { tap: 'ArrowLeft' } : { text: String((i % 9) + 1) });
+    if (i % 40 === 39) steps.push({ tap: 'Escape' });
+  }
+  const send = (p, step) => (step.tap ? tapKey(p, step.tap) : insertText(p, [step.text]));
+  const times = await keyTimes(page, steps, send);
+  reportKeyTimes('Tap or on-screen key to painted frame, emulated Pixel 5, line entry', times);
+  reportIdle('CPU while waiting on an emulated Pixel 5, key bar shown (line entry)', await idleShare(page));
+  await page.close();
+}
+
 const browser = await launch();
 try {
   size();
   await firstFrame(browser);
   await keyToFrame(browser);
+  await onPhone(browser);
   await idleStates(browser);
 } finally {
   await browser.close();

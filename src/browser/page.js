@@ -26,6 +26,8 @@
   // The printed text is kept in blocks of about this many characters, each ending with a line:
   // a few nodes, of which only the last one changes.
   var PRINTED_BLOCK = 65536;
+  // The key bar's switch, in CSS pixels, at its largest (page.html: on touch screens).
+  var SWITCH_SIZE = 44;
 
   var page = document.getElementById('page');
   var frame = document.getElementById('frame');
@@ -36,6 +38,7 @@
   var keybar = document.getElementById('keybar');
   var toggle = document.getElementById('keys-toggle');
   var printer = document.getElementById('printer');
+  var endBar = document.getElementById('status');
   var printedBox = document.getElementById('printed');
   // What each cell shows, row by row (glyph << 8 | attribute), and the rows' elements. A row is
   // drawn as one span per run of cells of equal attribute, so the page lays out few elements.
@@ -45,6 +48,7 @@
   // as fit() last set them.
   var cell = { width: 10, height: 19, ratio: 1, border: 8, left: 0, top: 0 };
   var glyph = { width: 0.6, height: 1.2 };  // the font's cell as fractions of its size (page.html)
+  var glyphsSpaced = false;  // the letter spacing was measured with the screen's font
   var wakeProgram = null;  // set while the program waits for a key
   var audio = null;
   var tones = 0;
@@ -170,10 +174,19 @@
     };
   }
 
-  // The height of the end bar and the printer panel when they are width CSS pixels wide.
+  // The height of the end bar and the printer panel when they are width CSS pixels wide. Each
+  // measure lays the page out: none is taken while both are hidden.
   function panelsHeight(width) {
+    if (endBar.hidden && printer.hidden) return 0;
     panels.style.width = width + 'px';
     return panels.offsetHeight;
+  }
+
+  // Whether a screen frameWidth x frameHeight CSS pixels, above bars of that height, would reach
+  // under the key bar's switch in the top right corner of the box (taken at its largest, so that
+  // nothing is measured).
+  function underSwitch(box, frameWidth, frameHeight, bars) {
+    return frameWidth > box.width - SWITCH_SIZE && (box.height - frameHeight - bars) / 2 < SWITCH_SIZE;
   }
 
   // Fits the screen and what is below it into the visible part of the window: the end bar and
@@ -201,13 +214,14 @@
     var top = 0;
     var size = null;
     var width = box.width;
+    var panelsShown = 0;
     for (var pass = 0; pass < 8; pass++) {
-      var bars = panelsHeight(width) + keys;
+      panelsShown = panelsHeight(width);
+      var bars = panelsShown + keys;
       size = cellSize(box.width, box.height - bars - top, ratio);
       // The key bar's switch sits in the top right corner: the screen keeps clear of it.
-      if (!top && size.frameWidth > box.width - toggle.offsetWidth &&
-          (box.height - size.frameHeight - bars) / 2 < toggle.offsetHeight) {
-        top = toggle.offsetHeight;
+      if (!top && underSwitch(box, size.frameWidth, size.frameHeight, bars)) {
+        top = SWITCH_SIZE;
         continue;
       }
       if (bars <= reserved && size.frameWidth >= width - 1 / ratio) break;
@@ -227,7 +241,7 @@
     panels.style.left = (x - border) + 'px';
     panels.style.top = (y - border + size.frameHeight) + 'px';
     panels.style.width = size.frameWidth + 'px';
-    keybar.style.top = (y - border + size.frameHeight + panels.offsetHeight) + 'px';
+    keybar.style.top = (y - border + size.frameHeight + panelsShown) + 'px';
     cell = size;
     cell.left = x;
     cell.top = y;
@@ -235,15 +249,21 @@
     screen.style.setProperty('--cell-width', size.width + 'px');
     screen.style.setProperty('--cell-height', size.height + 'px');
     screen.style.setProperty('--font-size', size.width / glyph.width + 'px');
-    spaceGlyphs();
+    // The first fit, while the program's code is still compiled, measures nothing: the program's
+    // first wait does (waitForKey), when the page is laid out for its first frame anyway.
+    if (view.state === 'loading') glyphsSpaced = false;
+    else spaceGlyphs();
     placeCursor();
   }
 
   // Browsers round the font size (Chromium to 1/64 px), so 80 glyphs come out a little narrower
   // or wider than 80 cells, and the columns drift from the cursor and from whole pixels. The
   // difference, measured on a row (in CSS pixels, scaled down), is made up with letter spacing.
+  // Until the screen's font is there nothing is measured: it is measured once the font is.
   function spaceGlyphs() {
     screen.style.letterSpacing = '0px';
+    glyphsSpaced = document.fonts.check('16px Pantalla');
+    if (!glyphsSpaced) return;
     var range = document.createRange();
     range.selectNodeContents(rows[0]);
     var drift = (COLUMNS * cell.width - range.getBoundingClientRect().width * cell.ratio) / COLUMNS;
@@ -354,6 +374,7 @@
 
   function waitForKey(wakeUp) {
     showPrinted();
+    if (!glyphsSpaced) spaceGlyphs();
     view.state = 'waiting';
     view.waits++;
     wakeProgram = wakeUp;
@@ -775,7 +796,9 @@
     document.getElementById('save').addEventListener('click', savePrinted);
     document.getElementById('clear-printer').addEventListener('click', clearPrinted);
     // The font is measured for the letter spacing (spaceGlyphs) once it is there.
-    document.fonts.ready.then(fit);
+    document.fonts.ready.then(function () {
+      if (!glyphsSpaced) spaceGlyphs();
+    });
     run();
     keepForOffline();
   }

@@ -288,7 +288,7 @@ test('the keys the page acts on are not also the browser\'s', async () => {
 test('Ctrl+C with text selected copies it; with nothing selected it is the program\'s key', async () => {
   const server = await serve({ '/': readFileSync(pagePath) });
   try {
-    await browser.defaultBrowserContext().overridePermissions(server.url, ['clipboard-read', 'clipboard-write']);
+    await browser.defaultBrowserContext().overridePermissions(server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     const page = await open(browser, { url: server.url });
     await type(page, ' 1P100\rU10\r');
     await page.evaluate(() => {
@@ -298,6 +298,9 @@ test('Ctrl+C with text selected copies it; with nothing selected it is the progr
       getSelection().addRange(range);
     });
     await press(page, 'Control+KeyC');
+    assert.equal((await page.evaluate(() => navigator.clipboard.readText())).trimEnd(), RESULT);
+    await page.evaluate(() => navigator.clipboard.writeText(''));
+    await press(page, 'Control+Insert');
     assert.equal((await page.evaluate(() => navigator.clipboard.readText())).trimEnd(), RESULT);
     assert.equal(await view(page, 'state'), 'waiting');
     // Nothing selected: Ctrl-C while a value is typed is Break.
@@ -455,13 +458,16 @@ test('served by a web server, the page fetches nothing else and works the same',
   }
 });
 
-test('NO87 from the address does not disturb the start', async () => {
-  const page = await open(browser, { query: '?NO87=%20coprocesador%20ausente' });
-  assert.match(await row(page, 10), /- S I N T O V E R D A -/);
-  await type(page, ' 1P100\rU10\r');
-  assert.equal((await row(page, 14)).trimEnd(), RESULT);
-  assert.deepEqual(page.errors, []);
-  await page.close();
+test('NO87 from the address does not disturb the start, and is never made markup', async () => {
+  for (const query of ['?NO87=%20coprocesador%20ausente', '?NO87=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E%3Cb%3Ex%3C%2Fb%3E']) {
+    const page = await open(browser, { query });
+    assert.match(await row(page, 10), /- S I N T O V E R D A -/);
+    await type(page, ' 1P100\rU10\r');
+    assert.equal((await row(page, 14)).trimEnd(), RESULT);
+    assert.equal(await page.$$eval('img, b', (es) => es.length), 0);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
 });
 
 describe('bad input', () => {
