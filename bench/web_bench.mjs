@@ -216,6 +216,18 @@ async function onPhone(browser) {
   reportKeyTimes('Tap or on-screen key to painted frame, emulated Pixel 5, line entry', times);
   reportIdle('CPU while waiting on an emulated Pixel 5, key bar shown (line entry)', await idleShare(page));
   await page.close();
+
+  // The floor: the same phone, a page with a blinking cursor whose button, tapped, writes into
+  // one element.
+  const floor = await open(browser, { device: 'Pixel 5', url: 'data:text/html,<meta name=viewport content="width=device-width">' +
+    '<style>i{display:block;width:9px;height:2px;background:gray;animation:b 229ms step-end infinite}' +
+    '@keyframes b{50%{opacity:0}}button{width:60px;height:60px}</style><div id=d>-</div><i></i><button id=b>x</button>' +
+    '<script>window.sintoverda={state:"waiting"};let n=0;b.onclick=()=>{d.textContent=++n}</script>' });
+  await floor.evaluate(recordKeyFrames);
+  const floorTimes = await keyTimes(floor, steps.slice(0, 60), (p) => p.tap('#b'));
+  report('  the same, floor: a page with a blinking cursor whose button writes into one element',
+         `median ${percentile(floorTimes, 0.5).toFixed(2)} ms, 99th percentile ${percentile(floorTimes, 0.99).toFixed(2)} ms`, '', null);
+  await floor.close();
 }
 
 const browser = await launch();
