@@ -85,14 +85,16 @@ async function idleStates(browser) {
   await page.close();
 }
 
-// Records, in the page, the time from each key's event (a key going down, a tap on the key bar
-// ending, an on-screen keyboard's text) to the end of the frame painted after the page has
-// handled it: the page's handler runs the program at once; a frame callback, then a message
-// after it, marks the frame as painted.
+// Records, in the page, the time from each key's event (a key going down, an on-screen
+// keyboard's text, a tap on the key bar ending) to the end of the frame painted after the page
+// has handled it: the page's handler runs the program at once; a frame callback, then a message
+// after it, marks the frame as painted. A tap counts from when it reaches the page: the emulated
+// touch screen delivers it a frame after its time stamp (15 ms, as much on a page that does
+// nothing with it), which is the emulation's and no part of the page.
 function recordKeyFrames() {
   window.keyFrames = [];
   const record = (event) => {
-    const at = event.timeStamp;
+    const at = event.type === 'pointerup' ? performance.now() : event.timeStamp;
     requestAnimationFrame(() => {
       const channel = new MessageChannel();
       channel.port1.onmessage = () => window.keyFrames.push(performance.now() - at);
@@ -206,14 +208,20 @@ async function onPhone(browser) {
   await page.evaluate(recordKeyFrames);
   await page.tap('#screen');
   await insertText(page, [' ', '1', 'P']);
-  const steps = [];
-  for (let i = 0; i < KEYS / 2; i++) {
-    steps.push(i % 5 === 4 ? { tap: 'Backspace' } : i % 5 === 3 ? { tap: 'ArrowLeft' } : { text: String((i % 9) + 1) });
-    if (i % 40 === 39) steps.push({ tap: 'Escape' });
+  // Characters from the on-screen keyboard, with Esc from the key bar now and then so that the
+  // line stays on one row; then taps on the key bar's keys that move in the line or delete.
+  const text = [];
+  for (let i = 0; i < KEYS / 2; i++) text.push(String((i % 9) + 1));
+  const typed = [];
+  for (let i = 0; i < text.length; i += 40) {
+    typed.push(...await keyTimes(page, text.slice(i, i + 40), (p, t) => insertText(p, [t])));
+    await tapKey(page, 'Escape');
   }
-  const send = (p, step) => (step.tap ? tapKey(p, step.tap) : insertText(p, [step.text]));
-  const times = await keyTimes(page, steps, send);
-  reportKeyTimes('Tap or on-screen key to painted frame, emulated Pixel 5, line entry', times);
+  reportKeyTimes('On-screen keyboard\'s key to painted frame, emulated Pixel 5, line entry', typed);
+  await insertText(page, ['1234567890']);
+  const taps = ['ArrowLeft', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'Backspace', 'Insert', 'Insert'];
+  const steps = Array.from({ length: KEYS / 2 }, (_, i) => taps[i % taps.length]);
+  reportKeyTimes('Tap on the key bar to painted frame, emulated Pixel 5, line entry', await keyTimes(page, steps, tapKey));
   reportIdle('CPU while waiting on an emulated Pixel 5, key bar shown (line entry)', await idleShare(page));
   await page.close();
 
