@@ -197,9 +197,10 @@
     var box = visibleBox();
     var ratio = window.devicePixelRatio || 1;
     // Corners at a whole number of CSS pixels that is also one of device pixels, so that the
-    // browser places them exactly (its layout counts in 64ths of a CSS pixel).
+    // browser places them exactly (its layout counts in 64ths of a CSS pixel); rounded down, so
+    // that nothing moves out of the box.
     var grid = pixelGrid(ratio);
-    var align = function (css) { return Math.max(0, Math.round(css / grid) * grid); };
+    var align = function (css) { return Math.max(0, Math.floor(css / grid) * grid); };
     page.style.left = align(box.left) + 'px';
     page.style.top = align(box.top) + 'px';
     page.style.width = box.width + 'px';

@@ -45,8 +45,9 @@ export async function launch() {
 }
 
 // The page opened from disk, once the program waits for its first key. query: "?NO87=..." etc.;
-// device: the name of one of puppeteer's known devices ("iPhone 13", "Pixel 5 landscape"), which
-// is emulated with its touch screen, in place of a desktop window of width x height.
+// device: one of puppeteer's known devices, by name ("iPhone 13", "Pixel 5 landscape") or as a
+// description of the same form, emulated with its touch screen in place of a desktop window of
+// width x height.
 export async function open(browser, { query = '', width = 1024, height = 720, device = null, url = pageUrl } = {}) {
   const page = await browser.newPage();
   page.errors = [];
@@ -54,8 +55,9 @@ export async function open(browser, { query = '', width = 1024, height = 720, de
   page.requests = [];
   page.on('request', (request) => page.requests.push(request.url()));
   if (device) {
-    if (!KnownDevices[device]) throw new Error(`no known device ${device}`);
-    await page.emulate(KnownDevices[device]);
+    const described = typeof device === 'string' ? KnownDevices[device] : device;
+    if (!described) throw new Error(`no known device ${device}`);
+    await page.emulate(described);
   } else {
     await page.setViewport({ width, height });
   }

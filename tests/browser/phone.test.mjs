@@ -230,14 +230,19 @@ function assertInside(m, what) {
 }
 
 describe('all 80 columns and 25 rows in view', () => {
-  const devices = PHONES.flatMap((d) => [d, `${d} landscape`]);
-  for (const device of devices) {
+  // Puppeteer's phones, and one whose pixel ratio (2.625) puts the screen on an 8-pixel grid.
+  const devices = PHONES.flatMap((d) => [[d, KnownDevices[d]], [`${d} landscape`, KnownDevices[`${d} landscape`]]]);
+  for (const [width, height, isLandscape] of [[412, 915, false], [915, 412, true]]) {
+    devices.push([`a phone at 2.625${isLandscape ? ' landscape' : ''}`, { ...KnownDevices['Pixel 5'],
+      viewport: { width, height, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape } }]);
+  }
+  for (const [device, descriptor] of devices) {
     test(`${device}, with the key bar, and with an on-screen keyboard open`, async () => {
-      const page = await open(browser, { device });
+      const page = await open(browser, { device: descriptor });
       await page.tap('#screen');
       await insertText(page, [' ', '1', 'P', '12']);
       assertInside(await page.evaluate(measure), device);
-      const { viewport } = KnownDevices[device];
+      const { viewport } = descriptor;
       // The keyboard as Chrome on Android takes it away (interactive-widget=resizes-content): the
       // window is smaller.
       const keyboard = Math.round(viewport.height * (viewport.isLandscape ? 0.5 : 0.4));
@@ -284,10 +289,19 @@ function findSeams(png, cellWidth, cellHeight) {
       context.drawImage(image, 0, 0);
       const { data, width } = context.getImageData(0, 0, image.width, image.height);
       const lit = (x, y) => data[4 * (y * width + x) + 1];  // the green of the box's cyan
+      // The middle pixel of each stroke across a line of pixels: of each run lit at least 90 % of
+      // the brightest (the strokes' cores; their edges may fall on a pixel only partly lit).
       const strokes = (values) => {
         const peak = Math.max(...values);
-        return values.map((v, i) => (v === peak || (v > peak / 2 && v >= (values[i - 1] ?? 0) && v > (values[i + 1] ?? 0)) ? i : -1))
-          .filter((i) => i >= 0);
+        const middles = [];
+        for (let i = 0; i < values.length; i++) {
+          if (values[i] < 0.9 * peak) continue;
+          let end = i;
+          while (end + 1 < values.length && values[end + 1] >= 0.9 * peak) end++;
+          middles.push(Math.floor((i + end) / 2));
+          i = end;
+        }
+        return middles;
       };
       const seams = [];
       // The left line: column 20, from low in row 9 (below the corner's inner stroke) to high in row 14.
@@ -322,10 +336,11 @@ function findSeams(png, cellWidth, cellHeight) {
 }
 
 test('no seams between rows or in the box lines at any size', async () => {
-  // The last two: the same window moved to screens of other pixel densities.
+  // Each a window of a new size (an emulated change of the pixel ratio alone reaches the page
+  // with no event at all, as a window moved to another screen would).
   const sizes = [[320, 568, 2], [360, 640, 3], [375, 667, 2], [390, 844, 3], [412, 915, 2.625], [300, 500, 1],
                  [640, 360, 3], [768, 1024, 2], [1024, 720, 1], [1280, 800, 1.25], [1366, 768, 1], [1500, 900, 1.5],
-                 [1920, 1080, 1], [800, 600, 1], [800, 600, 2], [800, 600, 1.75]];
+                 [1920, 1080, 1], [800, 600, 1], [810, 600, 2], [820, 600, 1.75]];
   const page = await open(browser);
   await page.evaluate(() => { document.body.style.background = '#0000aa'; });
   const found = [];
