@@ -6,7 +6,9 @@
 #       Notes the packages the page's build needs (pkg_need): emscripten with the acorn module its
 #       optimiser loads, node to run it, the font and fontTools to cut the font down.
 #   page_build DIRECTORY [CMAKE_OPTION ...]
-#       Configures DIRECTORY with emscripten's CMake wrapper and builds DIRECTORY/sintoverda.html.
+#       Configures DIRECTORY with emscripten's CMake wrapper and builds DIRECTORY/sintoverda.html
+#       and the site (DIRECTORY/site). Without options, a DIRECTORY configured already is only
+#       built: the build configures again by itself when a CMake file changed.
 
 page_need_packages() {
   pkg_need_build_tools
@@ -27,6 +29,8 @@ page_build() {
   if [[ ! -w /usr/share/emscripten/cache ]]; then
     export EM_CACHE=${EM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sintoverda-emscripten}
   fi
-  CONFIGURE_WRAPPER=emcmake cmake_configure "$dir" -DCMAKE_BUILD_TYPE=Release "$@" || return
+  if (($# > 0)) || [[ ! -f $dir/CMakeCache.txt || ! ( -f $dir/build.ninja || -f $dir/Makefile ) ]]; then
+    CONFIGURE_WRAPPER=emcmake cmake_configure "$dir" -DCMAKE_BUILD_TYPE=Release "$@" || return
+  fi
   cmake --build "$dir" -j "$JOBS"
 }

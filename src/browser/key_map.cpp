@@ -226,9 +226,19 @@ std::optional<KeyResult> request_key(const KeyPress& p, int m) {
   return std::nullopt;
 }
 
+// On-screen keyboards and the page's key bar report named keys without a physical key (an empty
+// code): the key of that name stands in. The browser names these keys' codes as their keys.
+KeyPress with_code_from_name(const KeyPress& p) {
+  if (!p.code.empty()) return p;
+  if (find_key(kNamedKeys, p.key) || find_key(kEditingKeys, p.key) || find_key(kFunctionKeys, p.key))
+    return KeyPress{p.key, p.key, p.modifiers};
+  return p;
+}
+
 }  // namespace
 
-KeyResult KeyMapper::press(const KeyPress& p) {
+KeyResult KeyMapper::press(const KeyPress& pressed) {
+  const KeyPress p = with_code_from_name(pressed);
   int m = p.modifiers;
   if (has(m, kMeta)) return none();
   // AltGr types the character on the key; on some systems it also reports Ctrl and Alt.

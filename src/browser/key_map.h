@@ -18,8 +18,10 @@ constexpr int kMeta = 8;       // the Windows or Command key: such presses belon
 constexpr int kAltGraph = 16;  // AltGr is held: the key types the character it shows
 
 struct KeyPress {
-  std::string_view code;  // KeyboardEvent.code: the physical key ("KeyA", "Numpad7", "Pause")
-  std::string_view key;   // KeyboardEvent.key: what it means now ("a", "Home" on a pad without Num Lock)
+  // KeyboardEvent.code: the physical key ("KeyA", "Numpad7", "Pause"); empty where there is none
+  // (an on-screen keyboard, the page's key bar), and a named key is then taken by its key.
+  std::string_view code;
+  std::string_view key;  // KeyboardEvent.key: what it means now ("a", "Home" on a pad without Num Lock)
   int modifiers = 0;
 };
 

@@ -9,7 +9,7 @@ import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import puppeteer, { KnownDevices } from 'puppeteer-core';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 
@@ -44,15 +44,24 @@ export async function launch() {
   return browser;
 }
 
-// The page opened from disk, once the program waits for its first key. query: "?NO87=..." etc.
-export async function open(browser, { query = '', width = 1024, height = 720 } = {}) {
+// The page opened from disk, once the program waits for its first key. query: "?NO87=..." etc.;
+// device: one of puppeteer's known devices, by name ("iPhone 13", "Pixel 5 landscape") or as a
+// description of the same form, emulated with its touch screen in place of a desktop window of
+// width x height.
+export async function open(browser, { query = '', width = 1024, height = 720, device = null, url = pageUrl } = {}) {
   const page = await browser.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   page.requests = [];
   page.on('request', (request) => page.requests.push(request.url()));
-  await page.setViewport({ width, height });
-  await page.goto(pageUrl + query);
+  if (device) {
+    const described = typeof device === 'string' ? KnownDevices[device] : device;
+    if (!described) throw new Error(`no known device ${device}`);
+    await page.emulate(described);
+  } else {
+    await page.setViewport({ width, height });
+  }
+  await page.goto(url + query);
   await settled(page);
   return page;
 }
@@ -96,6 +105,51 @@ export async function type(page, text) {
   for (const ch of text) await press(page, ch === ' ' ? 'Space' : ch === '\r' ? 'Enter' : ch);
 }
 
+// Text pasted into the page, as the browser hands a paste over.
+export async function paste(page, text) {
+  await page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+  }, text);
+  await settled(page);
+}
+
+// Text as an on-screen keyboard commits it, without key events (CDP's Input.insertText), one
+// piece at a time; "\r" becomes a line break.
+export async function insertText(page, pieces) {
+  const client = await page.createCDPSession();
+  for (const piece of pieces) {
+    await client.send('Input.insertText', { text: piece.replaceAll('\r', '\n') });
+    await settled(page);
+  }
+  await client.detach();
+}
+
+// Each character as Android's on-screen keyboards send it: a key down with the key
+// "Unidentified" and key code 229, the text, the key up.
+export async function typeAndroid(page, text) {
+  const client = await page.createCDPSession();
+  const key = { key: 'Unidentified', code: '', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+  for (const ch of text) {
+    await client.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
+    await client.send('Input.insertText', { text: ch === '\r' ? '\n' : ch });
+    await client.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+    await settled(page);
+  }
+  await client.detach();
+}
+
+// A tap on a key of the page's key bar (by its KeyboardEvent.key name), switching the bar to the
+// function keys or back first when the key is not shown.
+export async function tapKey(page, key) {
+  const selector = `#keybar button[data-key="${key}"]`;
+  const shown = (s) => page.$eval(s, (b) => b.getClientRects().length > 0);
+  if (!(await shown(selector))) await page.tap('#keybar-page');
+  await page.tap(selector);
+  await settled(page);
+}
+
 // The screen as the page shows it: 25 rows of text, their attributes, the cursor.
 export async function screen(page) {
   return page.evaluate(() => ({
@@ -113,6 +167,13 @@ export async function row(page, number) {
 
 export async function view(page, expression) {
   return page.evaluate(`window.sintoverda.${expression}`);
+}
+
+// What the program built for this machine prints for --version (build/sintoverda, or
+// SINTOVERDA_PROGRAM), without its line end.
+export function nativeVersion() {
+  const program = process.env.SINTOVERDA_PROGRAM || join(root, 'build/sintoverda');
+  return execFileSync(program, ['--version'], { encoding: 'utf8' }).trimEnd();
 }
 
 // Runs key scripts through the program headless (tools/key_trace): one list of screens per script.

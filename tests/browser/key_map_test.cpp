@@ -190,6 +190,23 @@ const Case kCases[] = {
     {"the system key with a letter", "KeyR", "r", kMeta, "", false},
     {"the system key with Ctrl-Pause", "Pause", "Pause", kCtrl | kMeta, "", false},
     {"a media key", "AudioVolumeUp", "AudioVolumeUp", 0, "", false},
+    // Keys named without a physical key, as on-screen keyboards and the page's key bar send them:
+    // the key of that name.
+    {"Enter without a code", "", "Enter", 0, "c13", true},
+    {"Backspace without a code", "", "Backspace", 0, "c8", true},
+    {"Esc without a code", "", "Escape", 0, "c27", true},
+    {"Del without a code", "", "Delete", 0, "x83", true},
+    {"Tab without a code", "", "Tab", 0, "c9", true},
+    {"Left without a code", "", "ArrowLeft", 0, "x75", true},
+    {"Home without a code", "", "Home", 0, "x71", true},
+    {"Ins without a code", "", "Insert", 0, "x82", true},
+    {"F1 without a code", "", "F1", 0, "x59", true},
+    {"Alt-F1 without a code", "", "F1", kAlt, "x104", true},
+    {"Ctrl-End without a code", "", "End", kCtrl, "x117", true},
+    {"Ctrl-C without a code", "", "c", kCtrl, "c3", true},
+    {"Ctrl-Alt-C without a code is Break", "", "c", kCtrl | kAlt, "Break", true},
+    {"a character without a code", "", "7", 0, "c55", true},
+    {"a composing key without a code", "", "Process", 0, "", false},
 };
 
 TEST(KeyMap, EachPressGivesTheKeyTableText) {

@@ -1,14 +1,14 @@
 // The page in headless Chromium, opened from disk: the README's worked results, refusals, line
-// editing, the stops with their reports and key prompt, starting again, pastes, the printer panel,
-// and input that must neither crash nor spin the page. Expected texts come from the program's
-// documented screens and messages.
+// editing, the stops with their reports and key prompt, starting again, pastes of any size,
+// memory running out, copying, the printer panel, printing, and input that must neither crash nor
+// spin the page. Expected texts come from the program's documented screens and messages.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { launch, open, pagePath, pageUrl, press, row, screen, settled, type, view } from './harness.mjs';
+import { launch, nativeVersion, open, pagePath, pageUrl, paste, press, row, screen, settled, type, view } from './harness.mjs';
 
 const RESULT = '  El circuito resuena en 5032.9 KiloHerz';
 const PROMPT = 'Hit any key to return to system';
@@ -49,7 +49,10 @@ describe('worked results', () => {
     assert.equal(shown.ended, true);
     assert.equal(shown.status, 0);
     assert.ok(shown.rows.every((r) => r.trim() === ''));
-    assert.match(await page.$eval('#status-text', (e) => e.textContent), /estado de salida 0\b/);
+    // The end bar says in Spanish what happened, in the user's terms, and lines up with the screen.
+    assert.equal(await page.$eval('#status-text', (e) => e.textContent), 'El programa ha terminado normalmente.');
+    const [frame, bar] = await page.$$eval('#frame, #status', (es) => es.map((e) => e.getBoundingClientRect().toJSON()));
+    assert.deepEqual([bar.left, bar.right], [frame.left, frame.right]);
     assert.deepEqual(page.errors, []);
     // Opened from disk, the page asked for nothing but itself (and the code embedded in it).
     assert.deepEqual(page.requests.filter((url) => !url.startsWith('data:')), [pageUrl]);
@@ -70,7 +73,7 @@ describe('worked results', () => {
     await type(page, 'x');
     assert.equal(await view(page, 'state'), 'ended');
     assert.equal(await view(page, 'exitStatus'), 6);
-    assert.match(await page.$eval('#status-text', (e) => e.textContent), /estado de salida 6 \(Overflow\)/);
+    assert.equal(await page.$eval('#status-text', (e) => e.textContent), 'El programa se ha detenido: Overflow.');
     // The report stays on the page.
     assert.equal(trimmed((await screen(page)).rows)[at + 2], PROMPT);
     await page.close();
@@ -131,7 +134,7 @@ describe('stops and starting again', () => {
     assert.equal(rows[at + 1], PROMPT);
     await press(page, 'Space');
     assert.equal(await view(page, 'exitStatus'), 130);
-    assert.match(await page.$eval('#status-text', (e) => e.textContent), /estado de salida 130 \(Break\)/);
+    assert.equal(await page.$eval('#status-text', (e) => e.textContent), 'El programa se ha detenido: Break.');
     assert.equal(await page.$eval('#status', (e) => e.hidden), false);
     // Other keys do not start again; Enter does.
     await press(page, 'x');
@@ -165,12 +168,6 @@ describe('stops and starting again', () => {
 });
 
 describe('paste', () => {
-  const paste = (page, text) => page.evaluate((t) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', t);
-    document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
-  }, text).then(() => settled(page));
-
   test('a pasted calculation is typed ahead key by key', async () => {
     const page = await open(browser);
     await paste(page, ' 1P100\r\nU10\n');
@@ -191,18 +188,73 @@ describe('paste', () => {
   });
 });
 
+describe('a paste of any size', () => {
+  test('is typed ahead up to the limit of 4096 keys, and the rest is dropped', async () => {
+    const page = await open(browser);
+    // A whole calculation, then 200,000 keys that the continue prompt ignores.
+    await paste(page, ' 1P100\rU10\r' + '7'.repeat(200000));
+    assert.equal((await row(page, 14)).trimEnd(), RESULT);
+    await type(page, 'c');
+    assert.equal((await row(page, 6)).trimEnd(), '   Frecuencia  < 1 >');
+    // A choice after 5000 keys the menu ignores comes after the limit and is dropped; one after
+    // 4000 is not.
+    await paste(page, '9'.repeat(5000) + '1');
+    assert.equal((await row(page, 4)).trimEnd(), '');
+    await paste(page, '9'.repeat(4000) + '1');
+    assert.equal((await row(page, 4)).trimEnd(), '  Calcular la frecuencia:');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('100,000 digits at a value entry leave the page working', async () => {
+    const page = await open(browser);
+    await type(page, ' 1P');
+    await paste(page, '1'.repeat(100000));
+    assert.equal(await view(page, 'state'), 'waiting');
+    await press(page, 'Escape');
+    await type(page, '100\rU10\r');
+    assert.equal((await row(page, 14)).trimEnd(), RESULT);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
+
+test('memory running out stops the program with Out of memory, and the page starts again', async () => {
+  const page = await open(browser);
+  await type(page, ' 1P12');
+  // The program's whole free memory taken, so that its next allocation fails.
+  await page.evaluate(() => {
+    window.taken = [];
+    for (let size = 1 << 20; size >= 8; size >>= 1) {
+      for (let block = Module._malloc(size); block; block = Module._malloc(size)) window.taken.push(block);
+    }
+  });
+  await type(page, '3');
+  const rows = trimmed((await screen(page)).rows);
+  const at = rows.findIndex((r) => r.startsWith('Out of memory'));
+  assert.ok(at > 0, rows.join('\n'));
+  assert.match(rows[at], /^Out of memory in line \d+ of module SINTO {4}at address [0-9A-F]{4}:[0-9A-F]{4}$/);
+  assert.equal(rows[at + 2], PROMPT);
+  await type(page, 'x');
+  assert.equal(await view(page, 'exitStatus'), 7);
+  assert.equal(await page.$eval('#status-text', (e) => e.textContent), 'El programa se ha detenido: Out of memory.');
+  // With the memory given back, Enter starts again.
+  await page.evaluate(() => window.taken.forEach((block) => Module._free(block)));
+  await press(page, 'Enter');
+  await settled(page);
+  await type(page, ' 1P100\rU10\r');
+  assert.equal((await row(page, 14)).trimEnd(), RESULT);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('a paste is typed ahead as a burst: a batch that would overfill the line is refused whole', async () => {
   const page = await open(browser);
   await type(page, ' 1P');
-  const paste = (text) => page.evaluate((t) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', t);
-    document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
-  }, text).then(() => settled(page));
-  await paste('7'.repeat(250));
+  await paste(page, '7'.repeat(250));
   const bells = await view(page, 'bells');
   // Ten more would make 260 characters: the batch goes whole or not at all, with one bell.
-  await paste('8'.repeat(10));
+  await paste(page, '8'.repeat(10));
   assert.equal(await view(page, 'bells'), bells + 1);
   // The entry's rows, 7 to 11: 61 characters on the first, 80 on each further one.
   const entry = async () => (await screen(page)).rows.slice(6, 11).join('');
@@ -231,6 +283,35 @@ test('the keys the page acts on are not also the browser\'s', async () => {
   assert.deepEqual(prevented, ['F1:true', 'Tab:true', 'Backspace:true', 'Space:true', 'KeyL:true', 'KeyF:true',
                                'ArrowDown:true', 'F12:false', 'KeyV:false']);
   await page.close();
+});
+
+test('Ctrl+C with text selected copies it; with nothing selected it is the program\'s key', async () => {
+  const server = await serve({ '/': readFileSync(pagePath) });
+  try {
+    await browser.defaultBrowserContext().overridePermissions(server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const page = await open(browser, { url: server.url });
+    await type(page, ' 1P100\rU10\r');
+    await page.evaluate(() => {
+      const range = document.createRange();
+      range.selectNodeContents(document.getElementById('screen').children[13]);
+      getSelection().removeAllRanges();
+      getSelection().addRange(range);
+    });
+    await press(page, 'Control+KeyC');
+    assert.equal((await page.evaluate(() => navigator.clipboard.readText())).trimEnd(), RESULT);
+    await page.evaluate(() => navigator.clipboard.writeText(''));
+    await press(page, 'Control+Insert');
+    assert.equal((await page.evaluate(() => navigator.clipboard.readText())).trimEnd(), RESULT);
+    assert.equal(await view(page, 'state'), 'waiting');
+    // Nothing selected: Ctrl-C while a value is typed is Break.
+    await page.evaluate(() => getSelection().removeAllRanges());
+    await type(page, 'c1P12');
+    await press(page, 'Control+KeyC');
+    assert.equal((await row(page, 7)).trimEnd(), '  Entre el valor = 12*Break*');
+    await page.close();
+  } finally {
+    server.close();
+  }
 });
 
 test('the printer echo collects the printed text in a panel that saves it as UTF-8', async () => {
@@ -266,38 +347,127 @@ test('the printer echo collects the printed text in a panel that saves it as UTF
   await page.close();
 });
 
-test('served by a web server, the page fetches nothing else and works the same', async () => {
+test('the printer panel open for 2000 calculations keeps the screen in the window, in few nodes', async () => {
+  const page = await open(browser);
+  await type(page, ' ');
+  await press(page, 'Control+Alt+KeyP');
+  // 2000 calculations, typed ahead 300 at a time (within the limit of typed-ahead keys).
+  const calculation = '1P100\rU10\rc';
+  for (let done = 0; done < 2000; done += 300) {
+    await paste(page, calculation.repeat(Math.min(300, 2000 - done)));
+  }
+  const printed = await view(page, 'printed()');
+  assert.equal(printed.split('El circuito resuena en 5032.9 KiloHerz').length - 1, 2000);
+  const layout = await page.evaluate(() => {
+    const inside = (id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth;
+    };
+    const box = document.getElementById('printed');
+    return {
+      inside: ['screen', 'save', 'clear-printer', 'printed'].filter(inside),
+      nodes: box.querySelectorAll('*').length + [...box.querySelectorAll('*')].reduce((n, e) => n + e.childNodes.length, 0),
+      atEnd: box.scrollTop + box.clientHeight >= box.scrollHeight - 2,
+      text: box.textContent.length,
+    };
+  });
+  assert.deepEqual(layout.inside, ['screen', 'save', 'clear-printer', 'printed']);
+  assert.equal(layout.text, printed.length);
+  assert.ok(layout.nodes <= 2 * Math.ceil(printed.length / 65536) + 2, `${layout.nodes} nodes for ${printed.length} characters`);
+  assert.ok(layout.atEnd, 'the panel does not show its newest line');
+  // A key still reaches the screen.
+  await type(page, '1P12');
+  assert.equal((await row(page, 7)).trimEnd(), '  Entre el valor = 12');
+  await page.close();
+});
+
+test('printed, the whole 80 x 25 screen is on one page of A4', async () => {
+  const page = await open(browser);
+  await type(page, ' 1P100\rU10\r');
+  const pdf = Buffer.from(await page.pdf({ format: 'A4' })).toString('latin1');
+  assert.deepEqual(pdf.match(/\/Count \d+/g), ['/Count 1']);
+  // Laid out for paper (A4 is 794 CSS pixels wide, 12 mm margins each side): every row's text on
+  // the page, nothing else.
+  await page.emulateMediaType('print');
+  await page.setViewport({ width: 703, height: 1033 });
+  const shown = await page.evaluate(() => ({
+    rights: [...document.getElementById('screen').children].slice(0, 25).map((row) => {
+      const range = document.createRange();
+      range.selectNodeContents(row);
+      return range.getBoundingClientRect().right;
+    }),
+    bottom: document.getElementById('screen').getBoundingClientRect().bottom,
+    panels: ['keybar', 'keys-toggle', 'panels'].filter((id) => document.getElementById(id).getClientRects().length),
+  }));
+  assert.ok(Math.max(...shown.rights) <= 703, `rows reach ${Math.max(...shown.rights)} px`);
+  assert.ok(shown.bottom <= 1033);
+  assert.deepEqual(shown.panels, []);
+  await page.close();
+});
+
+test('with reduced motion asked for, the cursor and blinking text stand still', async () => {
+  const page = await open(browser);
+  await type(page, ' 1P1');
+  const animations = () => page.evaluate(() => {
+    const blinking = document.createElement('span');
+    blinking.className = 'f7 b0 k';
+    document.getElementById('screen').children[24].appendChild(blinking);
+    const names = [getComputedStyle(document.getElementById('cursor')).animationName, getComputedStyle(blinking).animationName];
+    blinking.remove();
+    return names;
+  });
+  assert.deepEqual(await animations(), ['cursor-blink', 'text-blink']);
+  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  assert.deepEqual(await animations(), ['none', 'none']);
+  await page.close();
+});
+
+test('the page shows the version of the program it runs, as --version prints it', async () => {
+  const page = await open(browser);
+  const version = nativeVersion();
+  assert.match(version, /^sintoverda \S+$/);
+  assert.equal(await view(page, 'version'), version);
+  assert.equal(await page.$eval('#version', (e) => e.textContent), version);
+  await page.close();
+});
+
+// A web server on 127.0.0.1 serving the given paths, noting what is asked for.
+async function serve(files) {
   const requests = [];
   const server = createServer((request, response) => {
     requests.push(request.url);
-    if (request.url !== '/') {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(readFileSync(pagePath));
+    const body = files[request.url];
+    if (body === undefined) response.writeHead(404).end();
+    else response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
+}
+
+test('served by a web server, the page fetches nothing else and works the same', async () => {
+  const server = await serve({ '/': readFileSync(pagePath) });
   try {
-    const page = await browser.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
-    await settled(page);
+    const page = await open(browser, { url: server.url });
     await type(page, ' 1P100\rU10\r');
     assert.equal((await row(page, 14)).trimEnd(), RESULT);
-    // Only the page itself; the browser may also ask for the site's icon.
-    assert.deepEqual(requests.filter((url) => url !== '/favicon.ico'), ['/']);
+    // Only the page itself: its icon is in it.
+    assert.deepEqual(server.requests, ['/']);
     await page.close();
   } finally {
     server.close();
   }
 });
 
-test('NO87 from the address does not disturb the start', async () => {
-  const page = await open(browser, { query: '?NO87=%20coprocesador%20ausente' });
-  assert.match(await row(page, 10), /- S I N T O V E R D A -/);
-  await type(page, ' 1P100\rU10\r');
-  assert.equal((await row(page, 14)).trimEnd(), RESULT);
-  assert.deepEqual(page.errors, []);
-  await page.close();
+test('NO87 from the address does not disturb the start, and is never made markup', async () => {
+  for (const query of ['?NO87=%20coprocesador%20ausente', '?NO87=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E%3Cb%3Ex%3C%2Fb%3E']) {
+    const page = await open(browser, { query });
+    assert.match(await row(page, 10), /- S I N T O V E R D A -/);
+    await type(page, ' 1P100\rU10\r');
+    assert.equal((await row(page, 14)).trimEnd(), RESULT);
+    assert.equal(await page.$$eval('img, b', (es) => es.length), 0);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
 });
 
 describe('bad input', () => {
