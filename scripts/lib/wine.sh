@@ -25,10 +25,19 @@ wine_start() {
   mkdir -p "$prefix"
   if [[ ! -f $prefix/.sintoverda-ready ]]; then
     echo "== making the wine prefix $prefix"
-    wineboot -i </dev/null >/dev/null 2>&1
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f \
-      </dev/null >/dev/null 2>&1
-    wineserver -w
+    # wineboot's status says little: with other wine programs running at the same time it has
+    # ended with 53 for a prefix that then works. The prefix counts as made once the debugger
+    # setting is written in it, which needs a working prefix.
+    wineboot -i </dev/null >/dev/null 2>&1 || true
+    wineserver -w 2>/dev/null || true
+    local tries
+    for tries in 1 2 3; do
+      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f \
+        </dev/null >/dev/null 2>&1 && break
+      ((tries < 3)) || { echo "wine: the prefix $prefix could not be made" >&2; return 1; }
+      sleep 1
+    done
+    wineserver -w 2>/dev/null || true
     : >"$prefix/.sintoverda-ready"
   fi
   # Already running for this prefix (another script of the run started it): that one stays.
