@@ -13,27 +13,27 @@
 # - A cold wineserver and the services it starts keep the stderr of the first program open for
 #   2-3 s: ctest then waits that long for every test (18 s against 0.7 s for six tests). A
 #   wineserver kept alive (-p) and one warm-up run with stderr elsewhere cure it.
-# - With the default AeDebug debugger (winedbg --auto), a crash could end with status 0 (9 of 40
-#   segfaults); with Debugger empty every one ends with status 5.
+# - With wine's crash debugger (winedbg --auto, started on every crash), a crash could end with
+#   status 0 (7 to 9 of 40 segfaults); with winedbg.exe disabled every one ends with status 5
+#   (40 of 40).
 # - winedevice.exe (winebus.sys) uses about 4 % of a core all the time; the consoles need neither
 #   it nor wineusb.sys, so both are off.
 
 wine_start() {
   local prefix=$1
-  export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="winebus.sys,wineusb.sys=d"
+  export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="winebus.sys,wineusb.sys,winedbg.exe=d"
   unset DISPLAY
   mkdir -p "$prefix"
   if [[ ! -f $prefix/.sintoverda-ready ]]; then
     echo "== making the wine prefix $prefix"
     # wineboot's status says little: with other wine programs running at the same time it has
-    # ended with 53 for a prefix that then works. The prefix counts as made once the debugger
-    # setting is written in it, which needs a working prefix.
+    # ended with 53 for a prefix that then works. The prefix counts as made once a program runs
+    # in it.
     wineboot -i </dev/null >/dev/null 2>&1 || true
     wineserver -w 2>/dev/null || true
     local tries
     for tries in 1 2 3; do
-      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f \
-        </dev/null >/dev/null 2>&1 && break
+      wine cmd.exe /c exit </dev/null >/dev/null 2>&1 && break
       ((tries < 3)) || { echo "wine: the prefix $prefix could not be made" >&2; return 1; }
       sleep 1
     done
