@@ -56,11 +56,6 @@ float one_decimal_down(float value) {
   return to_single(round_down(wide(value) * wide(kTenthsPerUnit)) / wide(kTenthsPerUnit));
 }
 
-const Unit& unit_with_letter(QuantityKind kind, char upper) {
-  const Quantity& q = quantity(kind);
-  return q.named.upper == upper ? q.named : q.other;
-}
-
 ResultLine shown(std::string_view label, float value, std::string_view unit_name, const Unit& unit) {
   return ResultLine{true, label, value, unit_name, &unit};
 }

@@ -50,6 +50,16 @@ inline constexpr std::array<Quantity, 3> kQuantities = {{
 
 const Quantity& quantity(QuantityKind kind);
 
+// The unit of the quantity that the upper-case letter chooses: `named` for its own letter,
+// `other` for any other.
+constexpr const Unit& unit_with_letter(QuantityKind kind, char upper) {
+  const Quantity* found = &kQuantities[0];
+  for (const Quantity& q : kQuantities) {
+    if (q.kind == kind) found = &q;
+  }
+  return found->named.upper == upper ? found->named : found->other;
+}
+
 // A unit found by its symbol, with the quantity it belongs to.
 struct UnitOf {
   const Quantity* quantity;

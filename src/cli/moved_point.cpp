@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
+#include "console/number.h"
+
 namespace cli {
 
 namespace {
 
-// The number reader's own rules: what it passes over before a number and inside a decimal one.
-bool skipped_before_number(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n';
-}
-bool skipped_in_decimal(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
-}
+using console::skipped_before_number;
+using console::skipped_in_decimal;
+
 bool is_digit(char ch) {
   return ch >= '0' && ch <= '9';
 }

@@ -19,12 +19,6 @@ using calc::QuantityKind;
 
 constexpr std::string_view kProgram = "sintoverda: ";
 
-// A refusal: a status and its message, which already names its argument or line.
-struct Refused {
-  int status;
-  std::string message;
-};
-
 // One quantity of the question as read: a value in its base unit, or a range of values.
 struct Asked {
   const Written* written = nullptr;
@@ -57,17 +51,16 @@ std::string needs(const calc::Calculation& calc) {
 }
 
 // "sintoverda: argument 3, '100pX': " or "sintoverda: line 7, '100pX': "; without a quantity
-// "sintoverda: " or "sintoverda: line 7: ".
+// refusal_prefix(line).
 std::string where(int line, const Written* q) {
+  if (q == nullptr) return refusal_prefix(line);
   std::string text(kProgram);
-  if (line > 0) text += "line " + std::to_string(line);
-  if (q == nullptr) return line > 0 ? text + ": " : text;
-  if (line == 0) text += "argument " + std::to_string(q->word.argument);
+  text += line > 0 ? "line " + std::to_string(line) : "argument " + std::to_string(q->word.argument);
   return text + ", " + shown_text(q->text) + ": ";
 }
 
-Refused refused_at(int line, const Written* q, const ValueRefusal& refusal) {
-  return Refused{refusal.status, where(line, q) + refusal.reason};
+Reply refused_at(int line, const Written* q, const ValueRefusal& refusal) {
+  return Reply{refusal.status, where(line, q) + refusal.reason};
 }
 
 // The form of one quantity: a range, or a value with one of the units; its unit.
@@ -99,31 +92,29 @@ std::optional<ValueRefusal> read_asked(Asked& asked) {
 
 // One more quantity of the question read into its place in the calculation's order. A range is
 // refused unless ranges are allowed, and so is a second one.
-std::optional<Refused> read_into_place(const calc::Calculation& calc, const Written& q, int line, bool ranges,
-                                       Asked& first, Asked& second) {
+std::optional<Reply> read_into_place(const calc::Calculation& calc, const Written& q, int line, bool ranges,
+                                     Asked& first, Asked& second) {
   if (first.written != nullptr && second.written != nullptr) {
-    return Refused{kUsageStatus, where(line, &q) + "one quantity too many: " + takes(calc)};
+    return Reply{kUsageStatus, where(line, &q) + "one quantity too many: " + takes(calc)};
   }
   Asked asked;
   asked.written = &q;
   if (std::optional<ValueRefusal> refusal = quantity_form(asked)) return refused_at(line, &q, *refusal);
   const QuantityKind kind = asked.unit->kind;
   if (kind != calc.first && kind != calc.second) {
-    return Refused{kUsageStatus, where(line, &q) + takes(calc) + ", not " + article_of(kind)};
+    return Reply{kUsageStatus, where(line, &q) + takes(calc) + ", not " + article_of(kind)};
   }
   Asked& slot = kind == calc.first ? first : second;
   if (slot.written != nullptr) {
-    return Refused{kUsageStatus,
-                   where(line, &q) + "a second " + std::string(kind_name(kind).word) + ": " + takes(calc)};
+    return Reply{kUsageStatus,
+                 where(line, &q) + "a second " + std::string(kind_name(kind).word) + ": " + takes(calc)};
   }
   if (asked.written_range && !ranges) {
-    return Refused{
-        kUsageStatus,
-        where(line, &q) + "a range is asked in the arguments: each line of - gets one answer line"};
+    return Reply{kUsageStatus,
+                 where(line, &q) + "a range is asked in the arguments: each line of - gets one answer line"};
   }
   if (asked.written_range && (first.written_range || second.written_range)) {
-    return Refused{kUsageStatus,
-                   where(line, &q) + "one range per question: the other quantity is a range too"};
+    return Reply{kUsageStatus, where(line, &q) + "one range per question: the other quantity is a range too"};
   }
   if (std::optional<ValueRefusal> refusal = read_asked(asked)) return refused_at(line, &q, *refusal);
   slot = asked;
@@ -131,30 +122,29 @@ std::optional<Refused> read_into_place(const calc::Calculation& calc, const Writ
 }
 
 // Reads every quantity in turn into the calculation's order; both must be there.
-std::optional<Refused> read_quantities(const calc::Calculation& calc, const std::vector<Written>& quantities,
-                                       int line, bool ranges, Asked& first, Asked& second) {
+std::optional<Reply> read_quantities(const calc::Calculation& calc, const std::vector<Written>& quantities,
+                                     int line, bool ranges, Asked& first, Asked& second) {
   for (const Written& q : quantities) {
-    if (std::optional<Refused> refused = read_into_place(calc, q, line, ranges, first, second))
-      return refused;
+    if (std::optional<Reply> refused = read_into_place(calc, q, line, ranges, first, second)) return refused;
   }
   if (first.written == nullptr && second.written == nullptr) {
-    return Refused{kUsageStatus, where(line, nullptr) + needs(calc)};
+    return Reply{kUsageStatus, where(line, nullptr) + needs(calc)};
   }
   if (first.written == nullptr || second.written == nullptr) {
     const QuantityKind missing = first.written != nullptr ? calc.second : calc.first;
-    return Refused{kUsageStatus,
-                   where(line, nullptr) + needs(calc) + ": " + article_of(missing) + " is missing"};
+    return Reply{kUsageStatus,
+                 where(line, nullptr) + needs(calc) + ": " + article_of(missing) + " is missing"};
   }
   return std::nullopt;
 }
 
 // Refuses every question when the extended arithmetic failed its self-test.
-std::optional<Refused> arithmetic_refusal(int line) {
+std::optional<Reply> arithmetic_refusal(int line) {
   // The self-test's answer cannot change during a run.
   static const bool arithmetic_works = console::extended_format_available();
   if (arithmetic_works) return std::nullopt;
-  return Refused{kNoArithmeticStatus,
-                 where(line, nullptr) + "run-time error R6002 - floating point not loaded"};
+  return Reply{kNoArithmeticStatus,
+               where(line, nullptr) + "run-time error R6002 - floating point not loaded"};
 }
 
 // The quantity that is not a frequency, which the frequencies of standard values are asked with.
@@ -213,40 +203,44 @@ int answer_rows(const Question& question, const Asked& first, const Asked& secon
   return status;
 }
 
-int refuse(const Refused& refused, AnswerSink& sink) {
-  sink.refusal(refused.message);
+int refuse(const Reply& refused, AnswerSink& sink) {
+  sink.refusal(refused.text);
   if (refused.status == kUsageStatus) sink.refusal(kHelpHint);
   return refused.status;
 }
 
 int answer_arguments_or_stop(const Question& question, std::span<const Word> words, AnswerSink& sink) {
-  if (std::optional<Refused> refused = arithmetic_refusal(0)) return refuse(*refused, sink);
+  if (std::optional<Reply> refused = arithmetic_refusal(0)) return refuse(*refused, sink);
   const std::vector<Written> quantities = written_quantities(words);
   Asked first;
   Asked second;
-  if (std::optional<Refused> refused =
+  if (std::optional<Reply> refused =
           read_quantities(*question.calculation, quantities, 0, /*ranges=*/true, first, second)) {
     return refuse(*refused, sink);
   }
   if (first.written_range || second.written_range) return answer_rows(question, first, second, sink);
   const Reply reply = answer_values(question, first.base, second.base, 0);
-  if (reply.status != 0) return refuse(Refused{reply.status, reply.text}, sink);
+  if (reply.status != 0) return refuse(reply, sink);
   sink.answer(reply.text);
   return 0;
 }
 
 }  // namespace
 
+std::string refusal_prefix(int line) {
+  std::string text(kProgram);
+  return line > 0 ? text + "line " + std::to_string(line) + ": " : text;
+}
+
 Reply answer_in_one_line(const Question& question, std::span<const Word> words, int line) {
   try {
-    if (std::optional<Refused> refused = arithmetic_refusal(line))
-      return Reply{refused->status, refused->message};
+    if (std::optional<Reply> refused = arithmetic_refusal(line)) return *refused;
     const std::vector<Written> quantities = written_quantities(words);
     Asked first;
     Asked second;
-    if (std::optional<Refused> refused =
+    if (std::optional<Reply> refused =
             read_quantities(*question.calculation, quantities, line, /*ranges=*/false, first, second)) {
-      return Reply{refused->status, std::move(refused->message)};
+      return std::move(*refused);
     }
     return answer_values(question, first.base, second.base, line);
   } catch (const std::bad_alloc&) {
@@ -258,7 +252,7 @@ int answer_arguments(const Question& question, std::span<const Word> words, Answ
   try {
     return answer_arguments_or_stop(question, words, sink);
   } catch (const std::bad_alloc&) {
-    return refuse(Refused{kOutOfMemoryStatus, where(0, nullptr) + "Out of memory"}, sink);
+    return refuse(Reply{kOutOfMemoryStatus, where(0, nullptr) + "Out of memory"}, sink);
   }
 }
 

@@ -54,6 +54,10 @@ struct Reply {
   std::string text;
 };
 
+// How a refusal that names no quantity begins: "sintoverda: line 7: " for input line 7,
+// "sintoverda: " for the command line (line 0).
+std::string refusal_prefix(int line);
+
 // Answers the question in one line: its two quantities in either order, a word that is a unit
 // alone belonging to the word before it ("100", "pF"). A range is refused, since one line
 // answers it. line is the input line the words come from, or 0 for words of the command line

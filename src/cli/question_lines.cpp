@@ -48,7 +48,7 @@ void QuestionLines::answer_line() {
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   Reply reply;
   if (too_long_ || text.size() > kMaxQuestionLine) {
-    reply = Reply{kRefusedStatus, "sintoverda: line " + std::to_string(line_number_) + ": longer than " +
+    reply = Reply{kRefusedStatus, refusal_prefix(line_number_) + "longer than " +
                                       std::to_string(kMaxQuestionLine) + " bytes"};
   } else if (const std::vector<Word> words = words_of(text); !words.empty()) {
     reply = answer_in_one_line(question_, words, line_number_);

@@ -1,5 +1,7 @@
 #include "cli/standard_values.h"
 
+#include "calc/quantity.h"
+
 namespace cli {
 
 namespace {
@@ -12,9 +14,8 @@ Decimal member(std::uint16_t hundredths, int power) {
 }  // namespace
 
 const StandardSeries* standard_series(std::string_view name) {
-  if (name.empty() || (name[0] != 'E' && name[0] != 'e')) return nullptr;
   for (const StandardSeries& s : kStandardSeries) {
-    if (s.name.substr(1) == name.substr(1)) return &s;
+    if (calc::equal_ignoring_case(name, s.name)) return &s;
   }
   return nullptr;
 }

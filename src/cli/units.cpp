@@ -8,11 +8,9 @@ namespace cli {
 namespace {
 
 // A limit of a screen unit as its text: the program's number text, which the limits have in
-// fixed form, with a zero before a leading point.
+// fixed form.
 Decimal limit_value(float value) {
-  std::string text = calc::unsigned_number_text(value);
-  if (!text.empty() && text.front() == '.') text.insert(0, "0");
-  return Decimal::parse(text).value_or(Decimal());
+  return Decimal::parse(calc::unsigned_number_text(value)).value_or(Decimal());
 }
 
 }  // namespace

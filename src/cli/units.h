@@ -32,37 +32,25 @@ struct SpelledUnit {
   int shift;                 // the value in the screen's unit is the written one times 10^shift
 };
 
-namespace detail {
-
-constexpr const calc::Unit* screen_unit(calc::QuantityKind kind, char upper) {
-  for (const calc::Quantity& q : calc::kQuantities) {
-    if (q.kind == kind) return q.named.upper == upper ? &q.named : &q.other;
-  }
-  return nullptr;
-}
-
-}  // namespace detail
-
 // Smallest first within each quantity, as lists show them.
 inline constexpr std::array<SpelledUnit, 12> kSpelledUnits = [] {
   using calc::QuantityKind;
-  using detail::screen_unit;
   constexpr QuantityKind c = QuantityKind::kCapacitance;
   constexpr QuantityKind l = QuantityKind::kInductance;
   constexpr QuantityKind f = QuantityKind::kFrequency;
   return std::array<SpelledUnit, 12>{{
-      {"pF", c, screen_unit(c, 'P'), 0},
-      {"nF", c, screen_unit(c, 'P'), 3},
-      {"uF", c, screen_unit(c, 'U'), 0},
-      {"F", c, screen_unit(c, 'U'), 6},
-      {"nH", l, screen_unit(l, 'U'), -3},
-      {"uH", l, screen_unit(l, 'U'), 0},
-      {"mH", l, screen_unit(l, 'M'), 0},
-      {"H", l, screen_unit(l, 'M'), 3},
-      {"Hz", f, screen_unit(f, 'K'), -3},
-      {"kHz", f, screen_unit(f, 'K'), 0},
-      {"MHz", f, screen_unit(f, 'M'), 0},
-      {"GHz", f, screen_unit(f, 'M'), 3},
+      {"pF", c, &calc::unit_with_letter(c, 'P'), 0},
+      {"nF", c, &calc::unit_with_letter(c, 'P'), 3},
+      {"uF", c, &calc::unit_with_letter(c, 'U'), 0},
+      {"F", c, &calc::unit_with_letter(c, 'U'), 6},
+      {"nH", l, &calc::unit_with_letter(l, 'U'), -3},
+      {"uH", l, &calc::unit_with_letter(l, 'U'), 0},
+      {"mH", l, &calc::unit_with_letter(l, 'M'), 0},
+      {"H", l, &calc::unit_with_letter(l, 'M'), 3},
+      {"Hz", f, &calc::unit_with_letter(f, 'K'), -3},
+      {"kHz", f, &calc::unit_with_letter(f, 'K'), 0},
+      {"MHz", f, &calc::unit_with_letter(f, 'M'), 0},
+      {"GHz", f, &calc::unit_with_letter(f, 'M'), 3},
   }};
 }();
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/units.h"
+#include "console/line_entry.h"
 
 namespace cli {
 
@@ -16,7 +17,7 @@ namespace cli {
 constexpr int kRefusedStatus = 3;
 
 // The most characters the line editor holds; a longer value could never reach the number code.
-constexpr std::size_t kLongestValue = 255;
+constexpr std::size_t kLongestValue = console::kMaxLineLength;
 
 // Why a value was refused, without where it stood: "outside 0.01 to 9000000 pF", and the status
 // (kRefusedStatus, or the error number of Overflow or Type mismatch).

@@ -17,6 +17,15 @@ namespace console {
 // "Type mismatch" (13) for a % or & after a number that is not an integer of that size.
 double read_number(std::string_view text);
 
+// What read_number passes over: blanks, tabs and line feeds before a number, and carriage
+// returns too inside a decimal one.
+constexpr bool skipped_before_number(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n';
+}
+constexpr bool skipped_in_decimal(char ch) {
+  return skipped_before_number(ch) || ch == '\r';
+}
+
 // Rounds to the nearest single, ties to even; a magnitude of 2^128 - 2^103 or more stops with
 // "Overflow" (6). The Extended form first tests the sticky flags of the step (check_arithmetic).
 float to_single(double value);

@@ -28,12 +28,6 @@ constexpr std::int64_t kLongMax = 2147483647LL;
 
 constexpr int kEnd = -1;
 
-bool skipped_in_decimal(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
-}
-bool skipped_before_number(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n';
-}
 bool is_digit(int ch) {
   return ch >= '0' && ch <= '9';
 }
