@@ -59,6 +59,15 @@ struct StreamsSink : cli::AnswerSink {
   std::string err;
 };
 
+// The digits of a value with its point at a place of its own: "12345" with the point after 2
+// digits is "12.345". Places outside the digits are filled with zeros.
+inline std::string with_point(const std::string& digits, int after) {
+  if (after <= 0) return "0." + std::string(static_cast<std::size_t>(-after), '0') + digits;
+  if (after >= static_cast<int>(digits.size())) return digits + std::string(after - digits.size(), '0');
+  return digits.substr(0, static_cast<std::size_t>(after)) + "." +
+         digits.substr(static_cast<std::size_t>(after));
+}
+
 // The command line's arguments after argv[0], read as the program reads them.
 inline cli::Request request_for(const std::vector<std::string>& arguments) {
   std::vector<const char*> argv{"sintoverda"};

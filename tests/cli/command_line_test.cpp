@@ -6,24 +6,21 @@
 
 #include <algorithm>
 #include <regex>
+#include <string>
 #include <vector>
 
+#include "cli/asking.h"
 #include "cli/help.h"
 
 namespace {
 
 using Kind = cli::Request::Kind;
 
-cli::Request request_for(const std::vector<const char*>& arguments) {
-  std::vector<const char*> argv{"sintoverda"};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  argv.push_back(nullptr);
-  return cli::read_command_line(static_cast<int>(argv.size()) - 1, argv.data());
-}
+using cli_testing::request_for;
 
 struct Case {
   const char* name;
-  std::vector<const char*> arguments;  // after argv[0]
+  std::vector<std::string> arguments;  // after argv[0]
   Kind kind;
   const char* calculation = nullptr;  // for a question
   std::vector<const char*> words = {};
@@ -111,7 +108,7 @@ TEST(CommandLine, WhatEachArgumentListAsksFor) {
 // standard values next to a capacitance or an inductance, so frequency refuses it.
 TEST(CommandLine, SeriesOption) {
   struct SeriesCase {
-    std::vector<const char*> arguments;
+    std::vector<std::string> arguments;
     const char* series;  // its name, or nullptr for a usage error
     const char* error = "";
   } cases[] = {

@@ -9,8 +9,11 @@
 #include <string>
 
 #include "calc/quantity.h"
+#include "cli/asking.h"
 
 namespace {
+
+using cli_testing::with_point;
 
 using cli::moved_point;
 
@@ -63,15 +66,6 @@ TEST(MovedPoint, MovesThePointOrTheExponent) {
       EXPECT_EQ(*moved, t.moved);
     }
   }
-}
-
-// The digits of a value with its point at a place of its own: "12345" with the point after 2
-// digits is "12.345". Places outside the digits are filled with zeros.
-std::string with_point(const std::string& digits, int after) {
-  if (after <= 0) return "0." + std::string(static_cast<std::size_t>(-after), '0') + digits;
-  if (after >= static_cast<int>(digits.size())) return digits + std::string(after - digits.size(), '0');
-  return digits.substr(0, static_cast<std::size_t>(after)) + "." +
-         digits.substr(static_cast<std::size_t>(after));
 }
 
 // A generated value written in one unit and moved by the unit's places is read exactly as the

@@ -226,14 +226,8 @@ TEST(Units, GeneratedValuesAgreeWithTheValueWrittenOutInTheScreensUnit) {
       const int count = 1 + static_cast<int>(random() % 8);
       for (int k = 0; k < count; ++k) digits += static_cast<char>('0' + random() % 10);
       const int after = static_cast<int>(random() % 22) - 10;  // the point's place in the written value
-      const auto with_point = [&](int place) {
-        if (place <= 0) return "0." + std::string(static_cast<std::size_t>(-place), '0') + digits;
-        if (place >= count) return digits + std::string(static_cast<std::size_t>(place - count), '0');
-        return digits.substr(0, static_cast<std::size_t>(place)) + "." +
-               digits.substr(static_cast<std::size_t>(place));
-      };
-      const std::string written = with_point(after) + u.symbol;
-      const std::string by_hand = with_point(after + u.places) + u.screen;
+      const std::string written = cli_testing::with_point(digits, after) + u.symbol;
+      const std::string by_hand = cli_testing::with_point(digits, after + u.places) + u.screen;
       SCOPED_TRACE(written + " and " + by_hand);
       const cli::Reply a = ask(u.kind, {written, u.other});
       const cli::Reply b = ask(u.kind, {by_hand, u.other});

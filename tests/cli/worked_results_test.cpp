@@ -51,15 +51,10 @@ std::vector<std::string> table_lines(const std::string& heading) {
 
 // The rows of the table under "### Worked results".
 std::vector<Row> readme_rows() {
-  const std::string readme = readme_text();
-  const std::size_t start = readme.find("### Worked results");
-  const std::size_t end = readme.find("\n\n", readme.find("| Command", start));
   std::vector<Row> rows;
-  if (start == std::string::npos || end == std::string::npos) return rows;
   const std::regex line_form(
       R"(\| `(sintoverda [^`]*)` \| `([^`]*)`( \(standard error, status (\d+)\))? \| `?([^`|]*)`? \|)");
-  std::istringstream lines(readme.substr(start, end - start));
-  for (std::string line; std::getline(lines, line);) {
+  for (const std::string& line : table_lines("### Worked results")) {
     std::smatch m;
     if (line.rfind("| `", 0) != 0) continue;  // the header and its rule
     if (!std::regex_match(line, m, line_form)) {
@@ -77,14 +72,13 @@ struct Streams : cli_testing::StreamsSink {
 
 // The command run through the command line's own path, with -t in front if terse.
 Streams ask(const std::string& command, bool terse) {
-  std::vector<std::string> words;
+  std::vector<std::string> arguments;
   std::istringstream split(command);
-  for (std::string w; split >> w;) words.push_back(w);
-  if (terse) words.insert(words.begin() + 1, "-t");
-  std::vector<const char*> argv;
-  for (const std::string& w : words) argv.push_back(w.c_str());
-  argv.push_back(nullptr);
-  const cli::Request request = cli::read_command_line(static_cast<int>(words.size()), argv.data());
+  std::string program;
+  split >> program;
+  if (terse) arguments.push_back("-t");
+  for (std::string w; split >> w;) arguments.push_back(w);
+  const cli::Request request = cli_testing::request_for(arguments);
   Streams s;
   EXPECT_EQ(request.kind, cli::Request::Kind::kQuestion) << command;
   if (request.kind == cli::Request::Kind::kQuestion)
