@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Running Windows programs here under wine 8 (Debian 12), as the Windows build's tests and
-# benchmarks do. Sourced by scripts/test-windows and bench/windows/run.
+# Running Windows programs here under wine 8 (Debian 12). Sourced by scripts/windows,
+# scripts/test-windows, scripts/release and scripts/test-release, after scripts/lib/packages.sh.
 #
 #   wine_need_packages
 #       Notes the packages wine needs here (pkg_need, of scripts/lib/packages.sh): wine and the
