@@ -1,7 +1,10 @@
 # shellcheck shell=bash
-# Running Windows programs here under wine 8 (Debian 12), as the Windows build's tests and
-# benchmarks do. Sourced by scripts/test-windows and bench/windows/run.
+# Running Windows programs here under wine 8 (Debian 12). Sourced by scripts/windows,
+# scripts/test-windows, scripts/release and scripts/test-release, after scripts/lib/packages.sh.
 #
+#   wine_need_packages
+#       Notes the packages wine needs here (pkg_need, of scripts/lib/packages.sh): wine and the
+#       64-bit wine64.
 #   wine_start DIRECTORY
 #       Makes DIRECTORY a wine prefix of the project's own (the first time only: about 8 s and
 #       695 MB), starts a wineserver that stays, and warms it up. Exports WINEPREFIX, WINEDEBUG and
@@ -18,6 +21,11 @@
 #   (40 of 40).
 # - winedevice.exe (winebus.sys) uses about 4 % of a core all the time; the consoles need neither
 #   it nor wineusb.sys, so both are off.
+
+wine_need_packages() {
+  pkg_need wine file /usr/bin/wine-stable
+  pkg_need wine64 file /usr/lib/wine/wine64
+}
 
 wine_start() {
   local prefix=$1
