@@ -488,13 +488,12 @@
   }
 
   // A key that has a name but no physical key (the key bar's, an on-screen keyboard's), pressed
-  // and let go, with the key bar's one-shot modifiers. Returns the key-down result.
+  // with the key bar's one-shot modifiers. Returns the key-down result. Its letting go is not
+  // handed over: the program's key map acts on Alt's alone, which has a physical key.
   function pressNamed(key) {
     var bits = latched;
     release();
-    var result = keyDown('', key, bits);
-    result |= withString('', function (code) { return Module._sintoverda_key_up(code); }) & KEY_QUEUED;
-    return result;
+    return keyDown('', key, bits);
   }
 
   // Text typed ahead as keys, piece by piece, until the typed-ahead keys are at their limit; the
