@@ -492,7 +492,7 @@
   // handed over: the program's key map acts on Alt's alone, which has a physical key.
   function pressNamed(key) {
     var bits = latched;
-    release();
+    if (latched) release();
     return keyDown('', key, bits);
   }
 
