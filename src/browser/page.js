@@ -463,13 +463,13 @@
 
   // Copies a string into the program's memory for one call. When the program's memory is full,
   // the program is told so (it stops with "Out of memory") and the result is KEY_QUEUED, so that
-  // the caller wakes it.
+  // the caller wakes it, and KEY_FULL, so that the rest of a paste is not tried.
   function withString(text, use) {
     var size = Module.lengthBytesUTF8(text) + 1;
     var pointer = Module._malloc(size);
     if (!pointer) {
       Module._sintoverda_out_of_memory();
-      return KEY_QUEUED;
+      return KEY_QUEUED | KEY_FULL;
     }
     Module.stringToUTF8(text, pointer, size);
     try {
