@@ -196,13 +196,8 @@
   function fit() {
     var box = visibleBox();
     var ratio = window.devicePixelRatio || 1;
-    // Corners at a whole number of CSS pixels that is also one of device pixels, so that the
-    // browser places them exactly (its layout counts in 64ths of a CSS pixel); rounded down, so
-    // that nothing moves out of the box.
-    var grid = pixelGrid(ratio);
-    var align = function (css) { return Math.max(0, Math.floor(css / grid) * grid); };
-    page.style.left = align(box.left) + 'px';
-    page.style.top = align(box.top) + 'px';
+    var align = aligner(ratio);
+    placePage(box, ratio);
     page.style.width = box.width + 'px';
     page.style.height = box.height + 'px';
     keybar.dataset.page = keybar.dataset.page || 'editing';
@@ -269,6 +264,22 @@
     range.selectNodeContents(rows[0]);
     var drift = (COLUMNS * cell.width - range.getBoundingClientRect().width * cell.ratio) / COLUMNS;
     screen.style.letterSpacing = drift + 'px';
+  }
+
+  // Corners at a whole number of CSS pixels that is also one of device pixels, so that the
+  // browser places them exactly (its layout counts in 64ths of a CSS pixel); rounded down, so
+  // that nothing moves out of the box.
+  function aligner(ratio) {
+    var grid = pixelGrid(ratio);
+    return function (css) { return Math.max(0, Math.floor(css / grid) * grid); };
+  }
+
+  // The page's corner at the visible box's. The visible box scrolled (as an on-screen keyboard
+  // opening may scroll it) moves only this: nothing is laid out again.
+  function placePage(box, ratio) {
+    var align = aligner(ratio);
+    page.style.left = align(box.left) + 'px';
+    page.style.top = align(box.top) + 'px';
   }
 
   // The smallest whole number of CSS pixels that is a whole number of device pixels too (1 at
@@ -773,7 +784,7 @@
     if (window.visualViewport) {
       visualViewport.addEventListener('resize', fit);
       visualViewport.addEventListener('scroll', function () {
-        if (visualViewport.scale <= 1.001) fit();
+        if (visualViewport.scale <= 1.001) placePage(visibleBox(), window.devicePixelRatio || 1);
       });
     }
     typing.addEventListener('beforeinput', onBeforeInput);
