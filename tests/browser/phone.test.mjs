@@ -204,12 +204,6 @@ function measure() {
   return { box, rows, keys, cursor, cell: { width: screen.width / 80, height: screen.height / 25 } };
 }
 
-// The cell's size in CSS pixels: an 80th of the screen's width, a 25th of its height.
-function cellOf() {
-  const screen = document.getElementById('screen').getBoundingClientRect();
-  return { width: screen.width / 80, height: screen.height / 25 };
-}
-
 function assertInside(m, what) {
   const near = 0.01;
   const { box, cell } = m;
@@ -348,7 +342,7 @@ test('no seams between rows or in the box lines at any size', async () => {
     await page.setViewport({ width, height, deviceScaleFactor });
     await laidOut(page);
     const clip = await page.$eval('#screen', (s) => s.getBoundingClientRect().toJSON());
-    const cell = await page.evaluate(cellOf);
+    const { cell } = await page.evaluate(measure);
     const png = await page.screenshot({ encoding: 'base64', clip, captureBeyondViewport: false });
     const seams = await page.evaluate(findSeams, png, Math.round(cell.width * deviceScaleFactor),
                                         Math.round(cell.height * deviceScaleFactor));
