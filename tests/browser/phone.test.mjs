@@ -254,6 +254,13 @@ describe('all 80 columns and 25 rows in view', () => {
         vv.dispatchEvent(new Event('resize'));
       }, keyboard);
       assertInside(await page.evaluate(measure), `${device}, the visual viewport made smaller`);
+      // Then scrolled further down, as the browser does to keep the text field in view.
+      await page.evaluate((keyboardHeight) => {
+        const vv = window.visualViewport;
+        Object.defineProperty(vv, 'offsetTop', { configurable: true, get: () => keyboardHeight / 2 });
+        vv.dispatchEvent(new Event('scroll'));
+      }, keyboard);
+      assertInside(await page.evaluate(measure), `${device}, the visual viewport scrolled`);
       await page.close();
     });
   }
