@@ -48,7 +48,8 @@
   // as fit() last set them.
   var cell = { width: 10, height: 19, ratio: 1, border: 8, left: 0, top: 0 };
   var glyph = { width: 0.6, height: 1.2 };  // the font's cell as fractions of its size (page.html)
-  var glyphsSpaced = false;  // the letter spacing was measured with the screen's font
+  var spacedFor = null;     // the cell width and pixel ratio the letter spacing was measured for, with
+                            // the screen's font; null until it is
   var wakeProgram = null;  // set while the program waits for a key
   var audio = null;
   var tones = 0;
@@ -247,19 +248,22 @@
     screen.style.setProperty('--font-size', size.width / glyph.width + 'px');
     // The first fit, while the program's code is still compiled, measures nothing: the program's
     // first wait does (waitForKey), when the page is laid out for its first frame anyway.
-    if (view.state === 'loading') glyphsSpaced = false;
-    else spaceGlyphs();
+    if (view.state !== 'loading') spaceGlyphs();
     placeCursor();
   }
 
   // Browsers round the font size (Chromium to 1/64 px), so 80 glyphs come out a little narrower
   // or wider than 80 cells, and the columns drift from the cursor and from whole pixels. The
   // difference, measured on a row (in CSS pixels, scaled down), is made up with letter spacing.
-  // Until the screen's font is there nothing is measured: it is measured once the font is.
+  // Until the screen's font is there nothing is measured: it is measured once the font is. The
+  // spacing depends only on the cell's width and the pixel ratio: it is measured again only when
+  // one of them changed.
   function spaceGlyphs() {
+    var size = cell.width + ' ' + cell.ratio;
+    if (spacedFor === size) return;
     screen.style.letterSpacing = '0px';
-    glyphsSpaced = document.fonts.check('16px Pantalla');
-    if (!glyphsSpaced) return;
+    spacedFor = document.fonts.check('16px Pantalla') ? size : null;
+    if (!spacedFor) return;
     var range = document.createRange();
     range.selectNodeContents(rows[0]);
     var drift = (COLUMNS * cell.width - range.getBoundingClientRect().width * cell.ratio) / COLUMNS;
@@ -386,7 +390,7 @@
 
   function waitForKey(wakeUp) {
     showPrinted();
-    if (!glyphsSpaced) spaceGlyphs();
+    spaceGlyphs();
     view.state = 'waiting';
     view.waits++;
     wakeProgram = wakeUp;
@@ -808,7 +812,7 @@
     document.getElementById('clear-printer').addEventListener('click', clearPrinted);
     // The font is measured for the letter spacing (spaceGlyphs) once it is there.
     document.fonts.ready.then(function () {
-      if (!glyphsSpaced) spaceGlyphs();
+      spaceGlyphs();
     });
     run();
     keepForOffline();
