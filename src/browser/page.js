@@ -48,7 +48,8 @@
   // as fit() last set them.
   var cell = { width: 10, height: 19, ratio: 1, border: 8, left: 0, top: 0 };
   var glyph = { width: 0.6, height: 1.2 };  // the font's cell as fractions of its size (page.html)
-  var glyphsSpaced = false;  // the letter spacing was measured with the screen's font
+  var spacedFor = null;     // the cell width and pixel ratio the letter spacing was measured for, with
+                            // the screen's font; null until it is
   var wakeProgram = null;  // set while the program waits for a key
   var audio = null;
   var tones = 0;
@@ -196,13 +197,8 @@
   function fit() {
     var box = visibleBox();
     var ratio = window.devicePixelRatio || 1;
-    // Corners at a whole number of CSS pixels that is also one of device pixels, so that the
-    // browser places them exactly (its layout counts in 64ths of a CSS pixel); rounded down, so
-    // that nothing moves out of the box.
-    var grid = pixelGrid(ratio);
-    var align = function (css) { return Math.max(0, Math.floor(css / grid) * grid); };
-    page.style.left = align(box.left) + 'px';
-    page.style.top = align(box.top) + 'px';
+    var align = aligner(ratio);
+    placePage(box, ratio);
     page.style.width = box.width + 'px';
     page.style.height = box.height + 'px';
     keybar.dataset.page = keybar.dataset.page || 'editing';
@@ -252,23 +248,42 @@
     screen.style.setProperty('--font-size', size.width / glyph.width + 'px');
     // The first fit, while the program's code is still compiled, measures nothing: the program's
     // first wait does (waitForKey), when the page is laid out for its first frame anyway.
-    if (view.state === 'loading') glyphsSpaced = false;
-    else spaceGlyphs();
+    if (view.state !== 'loading') spaceGlyphs();
     placeCursor();
   }
 
   // Browsers round the font size (Chromium to 1/64 px), so 80 glyphs come out a little narrower
   // or wider than 80 cells, and the columns drift from the cursor and from whole pixels. The
   // difference, measured on a row (in CSS pixels, scaled down), is made up with letter spacing.
-  // Until the screen's font is there nothing is measured: it is measured once the font is.
+  // Until the screen's font is there nothing is measured: it is measured once the font is. The
+  // spacing depends only on the cell's width and the pixel ratio: it is measured again only when
+  // one of them changed.
   function spaceGlyphs() {
+    var size = cell.width + ' ' + cell.ratio;
+    if (spacedFor === size) return;
     screen.style.letterSpacing = '0px';
-    glyphsSpaced = document.fonts.check('16px Pantalla');
-    if (!glyphsSpaced) return;
+    spacedFor = document.fonts.check('16px Pantalla') ? size : null;
+    if (!spacedFor) return;
     var range = document.createRange();
     range.selectNodeContents(rows[0]);
     var drift = (COLUMNS * cell.width - range.getBoundingClientRect().width * cell.ratio) / COLUMNS;
     screen.style.letterSpacing = drift + 'px';
+  }
+
+  // Corners at a whole number of CSS pixels that is also one of device pixels, so that the
+  // browser places them exactly (its layout counts in 64ths of a CSS pixel); rounded down, so
+  // that nothing moves out of the box.
+  function aligner(ratio) {
+    var grid = pixelGrid(ratio);
+    return function (css) { return Math.max(0, Math.floor(css / grid) * grid); };
+  }
+
+  // The page's corner at the visible box's. The visible box scrolled (as an on-screen keyboard
+  // opening may scroll it) moves only this: nothing is laid out again.
+  function placePage(box, ratio) {
+    var align = aligner(ratio);
+    page.style.left = align(box.left) + 'px';
+    page.style.top = align(box.top) + 'px';
   }
 
   // The smallest whole number of CSS pixels that is a whole number of device pixels too (1 at
@@ -375,7 +390,7 @@
 
   function waitForKey(wakeUp) {
     showPrinted();
-    if (!glyphsSpaced) spaceGlyphs();
+    spaceGlyphs();
     view.state = 'waiting';
     view.waits++;
     wakeProgram = wakeUp;
@@ -463,13 +478,13 @@
 
   // Copies a string into the program's memory for one call. When the program's memory is full,
   // the program is told so (it stops with "Out of memory") and the result is KEY_QUEUED, so that
-  // the caller wakes it.
+  // the caller wakes it, and KEY_FULL, so that the rest of a paste is not tried.
   function withString(text, use) {
     var size = Module.lengthBytesUTF8(text) + 1;
     var pointer = Module._malloc(size);
     if (!pointer) {
       Module._sintoverda_out_of_memory();
-      return KEY_QUEUED;
+      return KEY_QUEUED | KEY_FULL;
     }
     Module.stringToUTF8(text, pointer, size);
     try {
@@ -488,13 +503,12 @@
   }
 
   // A key that has a name but no physical key (the key bar's, an on-screen keyboard's), pressed
-  // and let go, with the key bar's one-shot modifiers. Returns the key-down result.
+  // with the key bar's one-shot modifiers. Returns the key-down result. Its letting go is not
+  // handed over: the program's key map acts on Alt's alone, which has a physical key.
   function pressNamed(key) {
     var bits = latched;
-    release();
-    var result = keyDown('', key, bits);
-    result |= withString('', function (code) { return Module._sintoverda_key_up(code); }) & KEY_QUEUED;
-    return result;
+    if (latched) release();
+    return keyDown('', key, bits);
   }
 
   // Text typed ahead as keys, piece by piece, until the typed-ahead keys are at their limit; the
@@ -774,7 +788,7 @@
     if (window.visualViewport) {
       visualViewport.addEventListener('resize', fit);
       visualViewport.addEventListener('scroll', function () {
-        if (visualViewport.scale <= 1.001) fit();
+        if (visualViewport.scale <= 1.001) placePage(visibleBox(), window.devicePixelRatio || 1);
       });
     }
     typing.addEventListener('beforeinput', onBeforeInput);
@@ -798,7 +812,7 @@
     document.getElementById('clear-printer').addEventListener('click', clearPrinted);
     // The font is measured for the letter spacing (spaceGlyphs) once it is there.
     document.fonts.ready.then(function () {
-      if (!glyphsSpaced) spaceGlyphs();
+      spaceGlyphs();
     });
     run();
     keepForOffline();

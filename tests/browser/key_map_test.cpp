@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -190,19 +191,8 @@ const Case kCases[] = {
     {"the system key with a letter", "KeyR", "r", kMeta, "", false},
     {"the system key with Ctrl-Pause", "Pause", "Pause", kCtrl | kMeta, "", false},
     {"a media key", "AudioVolumeUp", "AudioVolumeUp", 0, "", false},
-    // Keys named without a physical key, as on-screen keyboards and the page's key bar send them:
-    // the key of that name.
-    {"Enter without a code", "", "Enter", 0, "c13", true},
-    {"Backspace without a code", "", "Backspace", 0, "c8", true},
-    {"Esc without a code", "", "Escape", 0, "c27", true},
-    {"Del without a code", "", "Delete", 0, "x83", true},
-    {"Tab without a code", "", "Tab", 0, "c9", true},
-    {"Left without a code", "", "ArrowLeft", 0, "x75", true},
-    {"Home without a code", "", "Home", 0, "x71", true},
-    {"Ins without a code", "", "Insert", 0, "x82", true},
-    {"F1 without a code", "", "F1", 0, "x59", true},
-    {"Alt-F1 without a code", "", "F1", kAlt, "x104", true},
-    {"Ctrl-End without a code", "", "End", kCtrl, "x117", true},
+    // Keys named without a physical key, as on-screen keyboards and the page's key bar send them,
+    // that no row above stands for (the named keys are taken from the rows above, in the next test).
     {"Ctrl-C without a code", "", "c", kCtrl, "c3", true},
     {"Ctrl-Alt-C without a code is Break", "", "c", kCtrl | kAlt, "Break", true},
     {"a character without a code", "", "7", 0, "c55", true},
@@ -217,6 +207,27 @@ TEST(KeyMap, EachPressGivesTheKeyTableText) {
     EXPECT_EQ(describe(r.events), c.events);
     EXPECT_EQ(r.taken, c.taken);
   }
+}
+
+// Keys named without a physical key, as on-screen keyboards and the page's key bar send them: each
+// row above whose code is the key's name gives the same events and is taken or not alike. Num Lock,
+// Scroll Lock and PrtSc are left out: only their physical keys make requests (with Ctrl); by name
+// alone they are nothing.
+TEST(KeyMap, PressWithoutACodeIsTheKeyOfThatName) {
+  const std::vector<std::string> physical_only = {"NumLock", "ScrollLock", "PrintScreen"};
+  int checked = 0;
+  for (const Case& c : kCases) {
+    const std::string code = c.code;
+    if (code.empty() || code != c.key) continue;
+    if (std::find(physical_only.begin(), physical_only.end(), code) != physical_only.end()) continue;
+    SCOPED_TRACE(c.name);
+    KeyMapper mapper;
+    const KeyResult r = mapper.press(KeyPress{"", c.key, c.modifiers});
+    EXPECT_EQ(describe(r.events), c.events);
+    EXPECT_EQ(r.taken, c.taken);
+    ++checked;
+  }
+  EXPECT_GT(checked, 40);
 }
 
 // Alt held while pad digits are typed: the code arrives when Alt is let go, modulo 256.

@@ -204,12 +204,6 @@ function measure() {
   return { box, rows, keys, cursor, cell: { width: screen.width / 80, height: screen.height / 25 } };
 }
 
-// The cell's size in CSS pixels: an 80th of the screen's width, a 25th of its height.
-function cellOf() {
-  const screen = document.getElementById('screen').getBoundingClientRect();
-  return { width: screen.width / 80, height: screen.height / 25 };
-}
-
 function assertInside(m, what) {
   const near = 0.01;
   const { box, cell } = m;
@@ -260,6 +254,13 @@ describe('all 80 columns and 25 rows in view', () => {
         vv.dispatchEvent(new Event('resize'));
       }, keyboard);
       assertInside(await page.evaluate(measure), `${device}, the visual viewport made smaller`);
+      // Then scrolled further down, as the browser does to keep the text field in view.
+      await page.evaluate((keyboardHeight) => {
+        const vv = window.visualViewport;
+        Object.defineProperty(vv, 'offsetTop', { configurable: true, get: () => keyboardHeight / 2 });
+        vv.dispatchEvent(new Event('scroll'));
+      }, keyboard);
+      assertInside(await page.evaluate(measure), `${device}, the visual viewport scrolled`);
       await page.close();
     });
   }
@@ -348,7 +349,7 @@ test('no seams between rows or in the box lines at any size', async () => {
     await page.setViewport({ width, height, deviceScaleFactor });
     await laidOut(page);
     const clip = await page.$eval('#screen', (s) => s.getBoundingClientRect().toJSON());
-    const cell = await page.evaluate(cellOf);
+    const { cell } = await page.evaluate(measure);
     const png = await page.screenshot({ encoding: 'base64', clip, captureBeyondViewport: false });
     const seams = await page.evaluate(findSeams, png, Math.round(cell.width * deviceScaleFactor),
                                         Math.round(cell.height * deviceScaleFactor));
