@@ -32,24 +32,7 @@ CpuTime cpu_time(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
     in >> t.nanoseconds;
   }
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(in, line);
-  // Fields after the command name, which is in parentheses and may hold blanks.
-  const std::size_t close = line.rfind(')');
-  if (close == std::string::npos) return t;
-  std::istringstream fields(line.substr(close + 2));
-  std::string field;
-  long long utime = 0;
-  long long stime = 0;
-  for (int index = 3; fields >> field; ++index) {
-    if (index == 14) utime = std::atoll(field.c_str());
-    if (index == 15) {
-      stime = std::atoll(field.c_str());
-      break;
-    }
-  }
-  t.ticks = utime + stime;
+  t.ticks = e2e::process_stat(pid).ticks;
   return t;
 }
 

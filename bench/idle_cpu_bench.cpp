@@ -41,10 +41,7 @@ void measure(PtySession& s, const char* state, milliseconds settle = millisecond
 
 // Waits for bash's prompt after the given point of its output.
 void expect_prompt(PtySession& bash, std::size_t from, const char* after) {
-  if (bash.read_until([&](const TerminalView&) { return bash.transcript().rfind("$ ") >= from; },
-                      std::chrono::seconds(5))) {
-    return;
-  }
+  if (e2e::wait_for_prompt(bash, from, std::chrono::seconds(5))) return;
   dump(bash);
   throw std::runtime_error(std::string("no prompt after ") + after);
 }

@@ -1,6 +1,6 @@
 // The command line's door to the outside: standard input, output and error as byte streams, and
-// the end of the run. Each host implements it for its system (the POSIX one in
-// terminal/standard_streams.h) and passes it to answer_request. Text is UTF-8; a line ends with
+// the end of the run. Each host implements it for its system on cli/buffered_streams.h (the POSIX
+// one in terminal/standard_streams.h) and passes it to answer_request. Text is UTF-8; a line ends with
 // "\n".
 #pragma once
 

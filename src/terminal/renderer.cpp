@@ -14,6 +14,7 @@ namespace {
 using console::CursorShape;
 using console::kColumns;
 using console::kRows;
+using console::kTextAreaRows;
 
 constexpr std::string_view kClearInLightGrey = "\x1b[0;37;40m\x1b[2J";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
@@ -142,7 +143,7 @@ void show_notice(std::string& out, int rows, int columns, const RenderOptions& o
   // Fitted to the window as far as the shadow's 80 x 25 cells reach: the notice needs far fewer.
   const int notice_rows = std::min(rows, kRows);
   const int notice_columns = std::min(columns, kColumns);
-  for (const console::Text& line : console::too_small_notice(notice_columns, notice_rows, kRows - 1)) {
+  for (const console::Text& line : console::too_small_notice(notice_columns, notice_rows, kTextAreaRows)) {
     ++row;
     for (std::size_t i = 0; i < line.size(); ++i) {
       writer.put(row, static_cast<int>(i) + 1, console::Cell{static_cast<std::uint8_t>(line[i]), 7});
@@ -157,7 +158,7 @@ void show_notice(std::string& out, int rows, int columns, const RenderOptions& o
 }  // namespace
 
 Fit fit_for(int rows, int columns) {
-  if (columns < kColumns || rows < kRows - 1) return Fit::kTooSmall;
+  if (columns < kColumns || rows < kTextAreaRows) return Fit::kTooSmall;
   return rows >= kRows ? Fit::kWhole : Fit::kWithoutRow25;
 }
 
@@ -182,7 +183,7 @@ std::string render_frame(const console::Screen& screen, const console::CursorVie
     if (bell) out += '\a';
     return out;
   }
-  const int visible_rows = fit == Fit::kWhole ? kRows : kRows - 1;
+  const int visible_rows = fit == Fit::kWhole ? kRows : kTextAreaRows;
   const bool full = !shadow.valid;
   if (full) {
     const bool shown = shadow.cursor_shown;

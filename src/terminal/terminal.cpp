@@ -93,7 +93,6 @@ void Terminal::prepare() {
 
   input_is_terminal_ = isatty(options_.input_fd) == 1;
   output_is_terminal_ = isatty(options_.output_fd) == 1;
-  standard_output_is_tty_ = isatty(STDOUT_FILENO) == 1;
   const char* term_env = std::getenv("TERM");
   const std::string term = options_.term ? *options_.term : (term_env != nullptr ? term_env : "");
   linux_console_ = term.rfind("linux", 0) == 0;
@@ -448,7 +447,7 @@ int Terminal::print(std::string_view bytes) {
 void Terminal::write_standard_output(std::string_view bytes) {
   if (output_is_terminal_) {
     (void)write_all_bounded(write_fd_, bytes, WriteLimits{Clock::now() + kLeaveWait, ending_signal_arrived});
-  } else if (standard_output_is_tty_) {
+  } else if (isatty(STDOUT_FILENO) == 1) {
     (void)write_all(STDOUT_FILENO, bytes);
   } else {
     write_with_lf_line_ends(STDOUT_FILENO, bytes);

@@ -120,8 +120,7 @@ class Terminal : private console::Display, private console::Outside, private Key
   TerminalOptions options_;
   std::optional<Refusal> refusal_;
   bool input_is_terminal_ = false;
-  bool output_is_terminal_ = false;      // and the screen is shown on it
-  bool standard_output_is_tty_ = false;  // a terminal, whether the screen is shown on it or not
+  bool output_is_terminal_ = false;  // and the screen is shown on it
   int display_fd_ = -1;
   bool own_display_fd_ = false;
   int write_fd_ = -1;  // the display opened again without blocking, or display_fd_ itself

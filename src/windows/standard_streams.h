@@ -1,41 +1,24 @@
-// Standard input, output and error as the command line's streams of UTF-8 (cli/streams.h).
-// Standard output is buffered and written before standard error is and before each read, so the
-// two interleave in order and a program on the other end of a pipe gets each answer before the
-// next question is read. A console gets the text as UTF-16 (and gives what is typed as UTF-8); a
-// file or pipe gets and gives the bytes. The console's modes are not touched.
+// Standard input, output and error as the command line's streams of UTF-8, with the buffering and
+// the failure rules of cli/buffered_streams.h. A console gets the text as UTF-16 (and gives what is
+// typed as UTF-8); a file or pipe gets and gives the bytes. A failure's reason is the system's
+// message with the error's number (error_text). The console's modes are not touched.
 #pragma once
 
-#include <windows.h>
-
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "cli/streams.h"
+#include "cli/buffered_streams.h"
 
 namespace windows {
 
-class StandardStreams final : public cli::Streams {
- public:
-  // The next bytes of standard input (what one read returns), after writing what is buffered;
-  // nullopt at its end (Ctrl+Z on a console), after a read error or once standard output failed.
-  std::optional<std::string_view> read_input() override;
-  void write_output(std::string_view bytes) override;
-  // Writes the buffered output, then bytes to standard error (whose failures are ignored); nothing
-  // once standard output has failed.
-  void write_error(std::string_view bytes) override;
-  bool failed() const override { return output_error_ != 0 || input_error_ != 0; }
-  // Writes what is buffered. After a failed read or write, the message naming the stream goes
-  // to standard error and the status is 1; otherwise status is returned as it is.
-  int finish(int status) override;
-
+class StandardStreams final : public cli::BufferedStreams {
  private:
-  void flush();
-
-  std::string output_;
-  std::string input_;
-  DWORD output_error_ = 0;
-  DWORD input_error_ = 0;
+  // What one read returns; none at the end (Ctrl+Z at the start of a console's line, a pipe's
+  // broken end, a file's end).
+  Error read_standard_input(std::string& bytes) override;
+  Error write_standard_output(std::string_view bytes) override;
+  void write_standard_error(std::string_view bytes) override;
+  std::string reason(Error error) const override;
 };
 
 }  // namespace windows

@@ -304,10 +304,10 @@ TEST_P(TerminalThatDoesNotRead, SigtermEndsTheRunWithoutWaitingForIt) {
   s.signal(SIGTERM);
   const pid_t pid = s.pid();
   const auto end = std::chrono::steady_clock::now() + kWait;
-  char state = sample_process(pid).state;
+  char state = process_stat(pid).state;
   while (state != 'Z' && state != 0 && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(5ms);
-    state = sample_process(pid).state;
+    state = process_stat(pid).state;
   }
   EXPECT_EQ(state, 'Z') << "still running while its terminal does not read";
   EXPECT_EQ(s.wait_exit(), ExitStatus::of_signal(SIGTERM));

@@ -1,6 +1,7 @@
 // What the fault tests share: the program's waiting states and how to reach each one, a picture
-// of the whole screen to compare before and after a fault, the process's state and processor
-// time from /proc, and the check that an ended run wrote nothing after giving the terminal back.
+// of the whole screen to compare before and after a fault, and the check that an ended run wrote
+// nothing after giving the terminal back. A process's state and processor time from /proc are
+// process_stat's (pty_session.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -153,30 +154,6 @@ inline bool eventually(PtySession& s, const std::function<bool()>& condition,
     std::this_thread::sleep_for(2ms);
   }
   return true;
-}
-
-// A process as /proc shows it: its state letter ('R', 'S', 'T', 'Z'...; 0 once it is gone) and the
-// processor time it has used, user plus system, in clock ticks.
-struct ProcessSample {
-  char state = 0;
-  long ticks = 0;
-};
-
-inline ProcessSample sample_process(pid_t pid) {
-  const std::string content = process_file(pid, "stat");
-  const std::size_t paren = content.rfind(')');
-  if (paren == std::string::npos) return {};
-  std::istringstream fields(content.substr(paren + 2));
-  ProcessSample sample;
-  std::string skip;
-  fields >> sample.state;
-  // After the state: ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt, then utime stime.
-  for (int i = 0; i < 10; ++i) fields >> skip;
-  long user = 0;
-  long system = 0;
-  fields >> user >> system;
-  sample.ticks = user + system;
-  return sample;
 }
 
 // The run is over: it ended with the status, wrote nothing after giving the terminal back but

@@ -27,13 +27,13 @@ TEST_P(ClosedTerminalAt, EndsByHangupSoonAndWithoutSpinning) {
   PtySession s;
   ASSERT_NO_FATAL_FAILURE(reach(s, state));
   const pid_t pid = s.pid();
-  const long ticks_before = sample_process(pid).ticks;
+  const long ticks_before = process_stat(pid).ticks;
   const Clock::time_point closed = Clock::now();
   s.close_terminal();
-  ProcessSample last = sample_process(pid);
+  ProcessStat last = process_stat(pid);
   while (last.state != 'Z' && last.state != 0 && Clock::now() - closed < 3s) {
     std::this_thread::sleep_for(5ms);
-    last = sample_process(pid);
+    last = process_stat(pid);
   }
   EXPECT_EQ(last.state, 'Z') << "still there 3 s after its terminal was closed";
   // A program that polls a hung-up terminal in a loop burns a whole core: 100 ticks a second.

@@ -188,27 +188,24 @@ class UnderBash : public testing::TestWithParam<BackgroundCase> {};
 TEST_P(UnderBash, ContinuedInTheBackgroundTakesTheTerminalBackWhenBroughtToTheForeground) {
   const BackgroundCase& c = GetParam();
   PtySession bash(interactive_bash());
-  const auto prompt_after = [&](std::size_t from) {
-    return bash.wait_until([&](const TerminalView&) { return bash.transcript().rfind("$ ") >= from; });
-  };
-  ASSERT_TRUE(prompt_after(0)) << bash.view().dump();
+  ASSERT_TRUE(wait_for_prompt(bash, 0)) << bash.view().dump();
   bash.type(shell_command(program_command()) + "\r");
   ASSERT_NO_FATAL_FAILURE(reach_title(bash));
   pid_t program = 0;
   ASSERT_TRUE(eventually(
       bash, [&] { return (program = child_running(bash.pid(), program_command().front())) != 0; }));
 
-  const auto program_stopped = [&] { return sample_process(program).state == 'T'; };
+  const auto program_stopped = [&] { return process_stat(program).state == 'T'; };
   std::size_t mark = bash.transcript().size();
   kill(program, c.stop_signal);
   ASSERT_TRUE(eventually(bash, program_stopped)) << "not stopped";
-  ASSERT_TRUE(prompt_after(mark)) << bash.view().dump();
+  ASSERT_TRUE(wait_for_prompt(bash, mark)) << bash.view().dump();
 
   mark = bash.transcript().size();
   bash.type("bg\r");
-  ASSERT_TRUE(prompt_after(mark)) << bash.view().dump();
+  ASSERT_TRUE(wait_for_prompt(bash, mark)) << bash.view().dump();
   EXPECT_TRUE(eventually(bash, program_stopped))
-      << "continued in the background, it does not stop again: " << sample_process(program).state;
+      << "continued in the background, it does not stop again: " << process_stat(program).state;
   // Its modes (autowrap off first) are not sent from the background.
   EXPECT_EQ(bash.transcript().find("\x1b[?7l", mark), std::string::npos)
       << "the program took the terminal from the background";
@@ -219,7 +216,7 @@ TEST_P(UnderBash, ContinuedInTheBackgroundTakesTheTerminalBackWhenBroughtToTheFo
   expect_screen(bash, main_screen());
   mark = bash.transcript().size();
   bash.type("s");
-  ASSERT_TRUE(prompt_after(mark)) << bash.view().dump();
+  ASSERT_TRUE(wait_for_prompt(bash, mark)) << bash.view().dump();
   EXPECT_FALSE(bash.view().alternate_screen());
   bash.type("exit\r");
   EXPECT_EQ(bash.wait_exit(), ExitStatus::of_code(0));

@@ -152,6 +152,11 @@ SessionOptions interactive_bash() {
   return options;
 }
 
+bool wait_for_prompt(PtySession& bash, std::size_t from, std::chrono::milliseconds deadline) {
+  return bash.wait_until([&](const TerminalView&) { return bash.transcript().rfind("$ ") >= from; },
+                         deadline);
+}
+
 std::string shell_command(const std::vector<std::string>& words) {
   std::string line;
   for (const std::string& word : words) {
@@ -174,21 +179,33 @@ std::string process_file(pid_t pid, const char* name) {
   return content;
 }
 
+ProcessStat process_stat(pid_t pid) {
+  const std::string content = process_file(pid, "stat");
+  const std::size_t paren = content.rfind(')');
+  if (paren == std::string::npos) return {};
+  std::istringstream fields(content.substr(paren + 2));
+  ProcessStat stat;
+  fields >> stat.state >> stat.ppid;
+  // After the parent: pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt, then utime
+  // and stime.
+  std::string skip;
+  for (int i = 0; i < 9; ++i) fields >> skip;
+  long user = 0;
+  long system = 0;
+  fields >> user >> system;
+  stat.ticks = user + system;
+  return stat;
+}
+
 pid_t child_running(pid_t parent, const std::string& program) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const pid_t pid = static_cast<pid_t>(std::stoi(name));
-    const std::string stat = process_file(pid, "stat");
-    const std::size_t paren = stat.rfind(')');
-    if (paren == std::string::npos) continue;
-    std::istringstream fields(stat.substr(paren + 2));
-    char state = 0;
-    pid_t ppid = 0;
-    fields >> state >> ppid;
+    if (process_stat(pid).ppid != parent) continue;
     const std::string command_line = process_file(pid, "cmdline");
-    if (ppid == parent && command_line.substr(0, command_line.find('\0')) == program) return pid;
+    if (command_line.substr(0, command_line.find('\0')) == program) return pid;
   }
   return 0;
 }
@@ -420,9 +437,7 @@ bool PtySession::running() {
 }
 
 bool PtySession::stopped() const {
-  const std::string content = process_file(program_pid_, "stat");
-  const std::size_t paren = content.rfind(')');
-  return paren != std::string::npos && paren + 2 < content.size() && content[paren + 2] == 'T';
+  return process_stat(program_pid_).state == 'T';
 }
 
 ExitStatus PtySession::wait_exit(std::chrono::milliseconds deadline) {

@@ -210,11 +210,24 @@ std::string escaped(std::string_view bytes);
 // A session of an interactive bash, with job control and nothing of the user's (no start-up files,
 // no history), that prompts with "$ ". Programs are started in it by typing their command line.
 SessionOptions interactive_bash();
+// Reads bash's output until its prompt shows after the first from bytes of the transcript, or the
+// deadline passes; true if it did.
+bool wait_for_prompt(PtySession& bash, std::size_t from, std::chrono::milliseconds deadline = kWait);
 // The words as one command line for a shell, each quoted.
 std::string shell_command(const std::vector<std::string>& words);
 
 // A file of /proc/PID as text: empty once the process is gone (its files then fail to read).
 std::string process_file(pid_t pid, const char* name);
+
+// A process as /proc/PID/stat shows it, from the fields after its command name (which is in
+// parentheses and may hold blanks): its state letter ('R', 'S', 'T', 'Z'...), its parent, and the
+// processor time it has used, user plus system, in clock ticks. All 0 once the process is gone.
+struct ProcessStat {
+  char state = 0;
+  pid_t ppid = 0;
+  long ticks = 0;
+};
+ProcessStat process_stat(pid_t pid);
 
 // A child of parent that runs program (the first word of its command line), or 0 while there is
 // none: the program a shell in a session started.
