@@ -191,6 +191,11 @@ TEST_P(UnderBash, ContinuedInTheBackgroundTakesTheTerminalBackWhenBroughtToTheFo
   ASSERT_TRUE(wait_for_prompt(bash, 0)) << bash.view().dump();
   bash.type(shell_command(program_command()) + "\r");
   ASSERT_NO_FATAL_FAILURE(reach_title(bash));
+  // A key the program answers shows that it has read the terminal's replies to its start-up
+  // queries (they come before the key). Stopped by SIGSTOP before that, it would leave them to
+  // bash, which reads them as typed text in front of the next command.
+  bash.type(" ");
+  expect_screen(bash, main_screen());
   pid_t program = 0;
   ASSERT_TRUE(eventually(
       bash, [&] { return (program = child_running(bash.pid(), program_command().front())) != 0; }));
@@ -211,8 +216,6 @@ TEST_P(UnderBash, ContinuedInTheBackgroundTakesTheTerminalBackWhenBroughtToTheFo
       << "the program took the terminal from the background";
 
   bash.type("fg\r");
-  expect_screen(bash, title_screen());
-  bash.type(" ");
   expect_screen(bash, main_screen());
   mark = bash.transcript().size();
   bash.type("s");
